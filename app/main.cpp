@@ -1,0 +1,7 @@
+// Program entry point.
+#include "app/application.h"
+
+int main(int argc, char** argv)
+{
+    return RunQuillbox(argc, argv);
+}

@@ -1,0 +1,27 @@
+// The desktop clipboard's Unicode text, kept alive after Quillbox has ended.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The clipboard's text; empty when it holds no text or cannot be read.
+QString ClipboardText();
+
+// Puts the text on the clipboard as its only content; false when the clipboard could not be taken.
+bool SetClipboardText(const QString& text);
+
+// Sleeps for the given milliseconds while still answering other programs'
+// requests for the text this program has put on the clipboard, without
+// dispatching any of the program's own events.
+void WaitServingClipboard(int milliseconds);
+
+// True once another program has fetched the text of the last SetClipboardText.
+bool ClipboardTextFetched();
+
+// Called right before the process ends: when the clipboard still holds text
+// of this program, hands it to a helper process that keeps serving it until
+// another program takes the clipboard.
+void KeepClipboardAfterExit();
+
+} // namespace platform

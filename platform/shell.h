@@ -1,0 +1,17 @@
+// Starting programs and opening files, folders and addresses the desktop's way.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Starts the file at path as a program, detached, with no arguments and the
+// current folder as its working folder. Only a regular file with execute
+// permission is started, and never through a shell. False when nothing was started.
+bool StartProgram(const std::string& path);
+
+// Opens a local path (file or folder) or a web address with the desktop's
+// default application, detached. False when the desktop refused.
+bool OpenWithDesktop(const std::string& target);
+
+} // namespace platform

@@ -1,0 +1,35 @@
+// Other programs' windows: where they are, which one is in front, bringing one forward.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A rectangle in screen pixels; empty (all zero) when nothing was found.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool IsEmpty() const { return width <= 0 || height <= 0; }
+};
+
+// The native window that a tool handle of the IDE stands for. The low 32 bits
+// of the handle name the window; when they name no window of this display, the
+// IDE's top-level window is taken instead (the visible window owned by the
+// process that started Quillbox). 0 when neither exists.
+std::uint32_t ResolveToolWindow(std::int64_t handle);
+
+// The screen rectangle of a window's client area; empty when the id names no window.
+ScreenRect ForeignWindowRect(std::uint32_t window);
+
+// The top-level window that has the keyboard focus in the desktop's sense; 0 when unknown.
+std::uint32_t ActiveWindow();
+
+// The top-level window that contains the given window (the window itself when it is one).
+std::uint32_t TopLevelWindowOf(std::uint32_t window);
+
+// Asks the desktop to make the window the active one; false when the request could not be sent.
+bool ActivateWindow(std::uint32_t window);
+
+} // namespace platform
