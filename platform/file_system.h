@@ -1,0 +1,48 @@
+// Files and folders by path. Paths are the file system's own bytes (UTF-8 on
+// a normal system, but any bytes are kept as they are), so that every name on
+// disk can be read, shown and changed, even one that is not valid UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr std::int64_t kPathMissing = -1;
+constexpr std::int64_t kPathIsFolder = -2;
+
+// The size in bytes of the file at path, kPathIsFolder for a folder (symbolic
+// links followed), kPathMissing when nothing is there or it cannot be reached.
+std::int64_t PathSize(const std::string& path);
+
+// Reads the whole file into bytes; false (bytes emptied) when it is not a
+// readable regular file.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// Replaces the file's content with bytes so that, whatever happens, the path
+// holds either the old content or the new one, complete: the bytes go to a
+// temporary file in the same folder, are flushed, and are renamed over path.
+// False, and the old file untouched, when that fails (no folder, full disk).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// True when the folder exists and a file could be created in it.
+bool FolderIsWritable(const std::string& folder);
+
+// Creates a new file holding bytes; fails, changing nothing, when anything of
+// that name already exists.
+bool CreateNewFile(const std::string& path, std::string_view bytes);
+
+// Creates one folder; false when it exists already or cannot be made.
+bool CreateFolder(const std::string& path);
+
+// Deletes a file (or a symbolic link itself). A file that gives its owner no
+// write permission counts as read-only and is not deleted.
+bool DeleteFile(const std::string& path);
+
+// Deletes a folder with everything in it, depth first. Symbolic links inside
+// are removed as links and never followed. Whatever cannot be deleted stays,
+// and so do the folders above it; true only when the folder itself is gone.
+bool DeleteFolderTree(const std::string& path);
+
+} // namespace platform
