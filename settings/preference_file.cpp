@@ -1,0 +1,98 @@
+// A settings file on disk: read whole at open, written back in one step at close.
+#include "settings/preference_file.h"
+
+#include "platform/file_system.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+PreferenceFile::~PreferenceFile()
+{
+    ClosePreferenceFile();
+}
+
+bool PreferenceFile::OpenPreferenceFile(const std::string& path)
+{
+    ClosePreferenceFile();
+    path_ = path;
+    std::string bytes;
+    if (!platform::ReadFileBytes(path, bytes))
+        return false;
+    document_ = PreferenceDocument::FromFileBytes(bytes);
+    return true;
+}
+
+bool PreferenceFile::CreatePreferenceFile(const std::string& path)
+{
+    ClosePreferenceFile();
+    path_ = path;
+    // The old content stays on disk until the close replaces it whole, so a
+    // save that never completes cannot leave an empty or cut-off file.
+    if (path.empty() || platform::PathSize(path) == platform::kPathIsFolder
+        || !platform::FolderIsWritable(FolderOf(path)))
+        return false;
+    document_ = PreferenceDocument::Blank();
+    created_ = true;
+    return true;
+}
+
+bool PreferenceFile::SelectGroup(std::string_view name)
+{
+    return document_.SelectGroup(name);
+}
+
+std::int32_t PreferenceFile::ReadInteger(std::string_view key, std::int32_t defaultValue)
+{
+    return document_.ReadInteger(key, defaultValue);
+}
+
+QString PreferenceFile::ReadText(std::string_view key, const QString& defaultValue)
+{
+    return document_.ReadText(key, defaultValue);
+}
+
+void PreferenceFile::WriteInteger(std::string_view key, std::int32_t value)
+{
+    if (created_)
+        document_.WriteInteger(key, value);
+}
+
+bool PreferenceFile::ExamineKeys()
+{
+    return document_.ExamineKeys();
+}
+
+bool PreferenceFile::NextKey()
+{
+    return document_.NextKey();
+}
+
+QString PreferenceFile::KeyName() const
+{
+    return document_.KeyName();
+}
+
+QString PreferenceFile::KeyValue() const
+{
+    return document_.KeyValue();
+}
+
+void PreferenceFile::ClosePreferenceFile()
+{
+    // A created file is emptied even when nothing was written to it, as a
+    // created file always is; only the moment of replacing moves to here.
+    if (created_)
+        platform::WriteFileAtomically(path_, document_.IsModified() ? document_.ToFileBytes() : std::string());
+    path_.clear();
+    document_ = PreferenceDocument();
+    created_ = false;
+}
