@@ -1,0 +1,164 @@
+// The flat item list as a Qt tree model; parents and children are worked out once per scan.
+#include "library/library_model.h"
+
+#include <utility>
+
+namespace library {
+
+LibraryModel::LibraryModel(QIcon folderIcon, QIcon sourceIcon)
+    : folderIcon_(std::move(folderIcon)), sourceIcon_(std::move(sourceIcon))
+{
+}
+
+void LibraryModel::BeginChange()
+{
+    if (changeDepth_++ == 0)
+        beginResetModel();
+}
+
+void LibraryModel::AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder)
+{
+    LibraryItem item;
+    const std::size_t end = path.size() - (isFolder ? 1 : 0);
+    item.nameLength = nameLength;
+    item.nameStart = static_cast<std::uint32_t>(end - nameLength);
+    item.path = std::move(path);
+    item.level = level;
+    item.isFolder = isFolder;
+    items_.push_back(std::move(item));
+}
+
+void LibraryModel::EndChange()
+{
+    if (changeDepth_ > 0 && --changeDepth_ == 0) {
+        FinishItems();
+        endResetModel();
+    }
+}
+
+void LibraryModel::Clear()
+{
+    BeginChange();
+    items_.clear();
+    EndChange();
+}
+
+void LibraryModel::FinishItems()
+{
+    const std::int32_t count = static_cast<std::int32_t>(items_.size());
+    // The nearest earlier item one level up is the parent; keep the latest item of each level.
+    std::vector<std::int32_t> latestAtLevel;
+    std::vector<std::int32_t> childCounts(static_cast<std::size_t>(count) + 1, 0);
+    const auto slotOf = [count](std::int32_t parent) { return static_cast<std::size_t>(parent < 0 ? count : parent); };
+    for (std::int32_t i = 0; i < count; ++i) {
+        LibraryItem& item = items_[static_cast<std::size_t>(i)];
+        const auto level = static_cast<std::size_t>(item.level < 0 ? 0 : item.level);
+        item.parent = (level > 0 && level - 1 < latestAtLevel.size()) ? latestAtLevel[level - 1] : -1;
+        if (latestAtLevel.size() <= level)
+            latestAtLevel.resize(level + 1, -1);
+        latestAtLevel[level] = i;
+        item.row = childCounts[slotOf(item.parent)]++;
+    }
+    // Top-level children first, then each item's children in list order.
+    rootCount_ = childCounts[static_cast<std::size_t>(count)];
+    std::int32_t next = rootCount_;
+    for (std::int32_t i = 0; i < count; ++i) {
+        LibraryItem& item = items_[static_cast<std::size_t>(i)];
+        item.childCount = childCounts[static_cast<std::size_t>(i)];
+        item.firstChild = next;
+        next += item.childCount;
+    }
+    childTable_.assign(static_cast<std::size_t>(next), 0);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const LibraryItem& item = items_[static_cast<std::size_t>(i)];
+        const std::int32_t first = item.parent < 0 ? 0 : items_[static_cast<std::size_t>(item.parent)].firstChild;
+        childTable_[static_cast<std::size_t>(first + item.row)] = i;
+    }
+}
+
+int LibraryModel::ItemIndex(const QModelIndex& index)
+{
+    return index.isValid() ? static_cast<int>(index.internalId()) : -1;
+}
+
+QModelIndex LibraryModel::IndexOfItem(int item) const
+{
+    if (item < 0 || item >= ItemCount())
+        return {};
+    return createIndex(Item(item).row, 0, static_cast<quintptr>(item));
+}
+
+QString LibraryModel::DisplayName(int item) const
+{
+    const LibraryItem& it = Item(item);
+    return QString::fromUtf8(it.path.data() + it.nameStart, static_cast<qsizetype>(it.nameLength));
+}
+
+QModelIndex LibraryModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    std::int32_t first = 0;
+    std::int32_t count = rootCount_;
+    if (parent.isValid()) {
+        const LibraryItem& p = Item(ItemIndex(parent));
+        first = p.firstChild;
+        count = p.childCount;
+    }
+    if (row >= count)
+        return {};
+    const std::int32_t item = childTable_[static_cast<std::size_t>(first + row)];
+    return createIndex(row, 0, static_cast<quintptr>(item));
+}
+
+QModelIndex LibraryModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    return IndexOfItem(Item(ItemIndex(child)).parent);
+}
+
+int LibraryModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return rootCount_;
+    if (parent.column() != 0)
+        return 0;
+    return Item(ItemIndex(parent)).childCount;
+}
+
+int LibraryModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+bool LibraryModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant LibraryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int item = ItemIndex(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayName(item);
+    case Qt::DecorationRole: {
+        const QIcon& icon = Item(item).isFolder ? folderIcon_ : sourceIcon_;
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags LibraryModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+} // namespace library

@@ -1,0 +1,64 @@
+// The tree's items as one flat list in scan order, served to a QTreeView as a tree.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace library {
+
+struct LibraryItem {
+    std::string path;            // EntryPath: a folder's ends with "/"
+    std::uint32_t nameStart = 0; // the shown name is path[nameStart, nameStart + nameLength)
+    std::uint32_t nameLength = 0;
+    std::int32_t level = 0;
+    bool isFolder = false;
+    // Filled by FinishItems: the tree shape, so that every model call is O(1).
+    std::int32_t parent = -1;
+    std::int32_t row = 0;
+    std::int32_t firstChild = 0; // into the child table
+    std::int32_t childCount = 0;
+};
+
+class LibraryModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    LibraryModel(QIcon folderIcon, QIcon sourceIcon);
+
+    // Changing the list: BeginChange, any number of AddItem, EndChange.
+    void BeginChange();
+    void AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder);
+    void EndChange();
+    void Clear();
+    void Reserve(std::size_t count) { items_.reserve(count); }
+
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+    const LibraryItem& Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    // -1 for an invalid index.
+    static int ItemIndex(const QModelIndex& index);
+    QModelIndex IndexOfItem(int item) const;
+    QString DisplayName(int item) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void FinishItems();
+    // Children of item i are childTable_[firstChild .. firstChild + childCount);
+    // the top-level items come first, rootCount_ of them.
+    std::vector<LibraryItem> items_;
+    std::vector<std::int32_t> childTable_;
+    std::int32_t rootCount_ = 0;
+    int changeDepth_ = 0;
+    QIcon folderIcon_;
+    QIcon sourceIcon_;
+};
+
+} // namespace library

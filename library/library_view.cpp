@@ -1,0 +1,79 @@
+// Tree view set-up and the dotted lines that join each item to its parent and siblings.
+#include "library/library_view.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QStyleOption>
+
+namespace library {
+namespace {
+
+bool HasNextSibling(const QModelIndex& index)
+{
+    return index.row() + 1 < index.model()->rowCount(index.parent());
+}
+
+} // namespace
+
+LibraryView::LibraryView(QWidget* parent) : QTreeView(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setExpandsOnDoubleClick(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setAnimated(false);
+    // The selection stays as visible when the focus is elsewhere (in a preview).
+    QPalette colours = palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+}
+
+void LibraryView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const int indent = indentation();
+    if (indent <= 0 || !index.isValid())
+        return;
+    int depth = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+
+    painter->save();
+    QPen pen(palette().color(QPalette::Mid));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    const int midY = rect.top() + rect.height() / 2;
+    const auto columnLeft = [&](int level) { return rect.right() + 1 - (depth - level + 1) * indent; };
+
+    // The item's own column: up from the middle, on down when a sibling follows, across to the item.
+    const int ownX = columnLeft(depth) + indent / 2;
+    const bool firstAtTop = depth == 0 && index.row() == 0;
+    painter->drawLine(ownX, firstAtTop ? midY : rect.top(), ownX, HasNextSibling(index) ? rect.bottom() : midY);
+    painter->drawLine(ownX, midY, columnLeft(depth) + indent - 1, midY);
+
+    // Each ancestor that has a sibling below it continues its line past this row.
+    QModelIndex ancestor = index;
+    for (int level = depth - 1; level >= 0; --level) {
+        ancestor = ancestor.parent();
+        if (HasNextSibling(ancestor)) {
+            const int x = columnLeft(level) + indent / 2;
+            painter->drawLine(x, rect.top(), x, rect.bottom());
+        }
+    }
+    painter->restore();
+
+    if (model()->hasChildren(index)) {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = QRect(columnLeft(depth), rect.top(), indent, rect.height());
+        option.state = QStyle::State_Children | (isExpanded(index) ? QStyle::State_Open : QStyle::State_None);
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
+    }
+}
+
+} // namespace library

@@ -1,0 +1,70 @@
+// The library folder shown as a tree: one flat list of folders and entries, each with its full path.
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QTreeView>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace library {
+class LibraryModel;
+} // namespace library
+
+// Owns the tree control, its two icons and the path of every item. Paths are
+// the file system's bytes; a folder's path ends with "/", and so does the root.
+// The operations keep their fixed order below; other code reaches the control
+// itself through Control() for its signals, colours and font.
+class SourceTree {
+public:
+    SourceTree(int treeControl, QWidget* parent, const std::string& root);
+    ~SourceTree();
+    SourceTree(const SourceTree&) = delete;
+    SourceTree& operator=(const SourceTree&) = delete;
+
+    // The file part of path (after the last "/" or "\") without its last extension.
+    std::string GetBaseName(const std::string& path) const;
+    // The icon the desktop shows for files with this extension (no dot).
+    QIcon GetExtensionIcon(const std::string& extension) const;
+    // The icon for path: a folder icon for a folder, else its extension's icon.
+    void GetPathIcon(const std::string& path, QIcon& field) const;
+    // Appends the contents of folder (ending with "/") at level, depth first.
+    void ScanFolder(const std::string& folder, int level);
+    // Makes the control inside the parent given to the constructor and scans root.
+    void Create(int treeControl, const std::string& root);
+    std::string GetRootFolder() const;
+    // The selected item's folder, ending with "/"; a folder item's own path.
+    std::string GetSelectedFolder() const;
+    std::string GetSelectedPath() const;
+    // The selected item's path below the root folder.
+    std::string GetSelectedRelativePath() const;
+    // The selected entry's example file when it exists, else "".
+    std::string GetSelectedExamplePath() const;
+    // Scans the library again and selects the same position (not the same path).
+    void Refresh();
+    // Frees the icons, the items and the control; the object is then empty.
+    void Release();
+    // Release, and forgets the root folder too.
+    void Destroy();
+
+    // nullptr once released.
+    QTreeView* Control();
+    // Position of the selected item in the flat list, -1 when none.
+    int SelectedIndex() const;
+    // Selects the item at index, scrolls it into view and opens the folders
+    // above it; an index outside the list clears the selection.
+    void SelectIndex(int index);
+    int ItemCount() const;
+
+private:
+    int TreeControl = 0;
+    std::string RootFolder;
+    QIcon FolderIcon;
+    QIcon SourceIcon;
+
+    QWidget* parent_ = nullptr;
+    std::unique_ptr<library::LibraryModel> model_;
+    QPointer<QTreeView> view_;
+};
