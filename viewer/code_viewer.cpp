@@ -1,0 +1,242 @@
+// CodeViewer: the IDE's look read from its preference file, the view built from it, and files shown folded.
+#include "viewer/code_viewer.h"
+
+#include "highlight/highlighter.h"
+#include "platform/file_system.h"
+#include "settings/app_data_folder.h"
+#include "settings/preference_file.h"
+#include "viewer/source_text.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+namespace {
+
+// The PureBasic keywords the IDE shows in its keyword colour.
+constexpr const char* kBasicKeywords =
+    "break continue for to next step foreach gosub return fakereturn if elseif else endif repeat until "
+    "select case default endselect while wend goto end swap define dim redim enumeration endenumeration "
+    "interface endinterface extends newlist newmap structure endstructure structureunion endstructureunion "
+    "with endwith global protected static shared procedure endprocedure procedurereturn declare import "
+    "endimport macro endmacro prototype pseudotype threaded and or xor not debug calldebugger debuglevel "
+    "disabledebugger datasection data enddatasection restore read includefile xincludefile includebinary "
+    "includepath compilerif compilerelse compilerendif compilerselect compilercase compilerdefault "
+    "compilerendselect compilererror enableexplicit disableexplicit enableasm disableasm forever";
+
+constexpr int kFoldMargin = 2;
+constexpr int kFoldHeaderFlag = 0x2000; // SC_FOLDLEVELHEADERFLAG
+
+// The few messages the viewer sends past the Highlighter, named.
+class ViewMessages {
+public:
+    explicit ViewMessages(QsciScintillaBase* control) : control_(control) {}
+    int LineCount() const { return static_cast<int>(control_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)); }
+    void GotoLine(int line) { control_->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, static_cast<unsigned long>(line)); }
+    int FoldLevel(int line) const
+    {
+        return static_cast<int>(control_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+    }
+    void ToggleFold(int line) { control_->SendScintilla(QsciScintillaBase::SCI_TOGGLEFOLD, static_cast<unsigned long>(line)); }
+
+private:
+    QsciScintillaBase* control_;
+};
+
+// Appends every value of the current group's keys that passes keep, each followed by one space.
+template <typename Keep>
+void CollectKeyValues(PreferenceFile& file, QString& words, Keep keep)
+{
+    if (!file.ExamineKeys())
+        return;
+    while (file.NextKey()) {
+        if (keep(file.KeyName()))
+            words += file.KeyValue() + QLatin1Char(' ');
+    }
+}
+
+void EmptyView(int viewId)
+{
+    Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 0);
+    Highlighter::ClearText(viewId);
+    Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 1);
+}
+
+} // namespace
+
+CodeViewer::~CodeViewer()
+{
+    Release();
+}
+
+void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, int height)
+{
+    using namespace Highlighter;
+    ReadIdePreferences();
+
+    ViewId = viewId;
+    const int created = CreateView(viewId, parent, x, y, width, height, LineNumbers | Folding);
+    if (viewId == AnyViewId && created != 0)
+        ViewId = created;
+
+    SetViewOption(ViewId, LineNumberExtraWidth, 10);
+    SetMarginWidth(ViewId, kFoldMargin, 24);
+    // Background, foreground and font reset every style, so they come before any per-style setting.
+    SetViewColor(ViewId, CaretLine, CurrentLineColor);
+    SetViewColor(ViewId, Background, BackgroundColor);
+    SetViewColor(ViewId, Foreground, NormalTextColor);
+    SetViewFont(ViewId, EditorFontName, EditorFontSize);
+    SetViewColor(ViewId, LineNumberFore, LineNumberColor);
+    SetViewColor(ViewId, LineNumberBack, LineNumberBackColor);
+    SetViewColor(ViewId, FoldMarginBack, LineNumberBackColor);
+    SetViewColor(ViewId, FoldMarginHighlight, LineNumberBackColor);
+    SetViewColor(ViewId, FoldMarkerBack, LineNumberColor);
+    SetViewColor(ViewId, FoldMarkerFore, LineNumberBackColor);
+    SetViewColor(ViewId, SelectionBack, SelectionColor);
+    SetViewColor(ViewId, SelectionFore, SelectionFrontColor);
+    SetTabs(ViewId, 2, 0);
+
+    const bool bold = EnableKeywordBolding == 1;
+    if (bold)
+        SetStyleFont(ViewId, StyleBasicKeyword, QString(), -1, Bold);
+    SetStyleColors(ViewId, StyleBasicKeyword, BasicKeywordColor, -1);
+    SetStyleColors(ViewId, StyleComment, CommentColor, -1);
+    SetStyleColors(ViewId, StyleString, StringColor, -1);
+    SetStyleColors(ViewId, StyleNumber, NumberColor, -1);
+    SetStyleColors(ViewId, StyleSeparator, SeparatorColor, -1);
+    SetStyleColors(ViewId, StyleOperator, OperatorColor, -1);
+    SetStyleColors(ViewId, StyleStructure, StructureColor, -1);
+    SetStyleColors(ViewId, StyleConstant, ConstantColor, -1);
+    SetStyleColors(ViewId, StylePureKeyword, PureKeywordColor, -1);
+    SetStyleColors(ViewId, StyleCustomKeyword, CustomKeywordColor, -1);
+    if (bold)
+        SetStyleFont(ViewId, StyleCustomKeyword, QString(), -1, Bold);
+    SetStyleColors(ViewId, StylePointer, PointerColor, -1);
+
+    // Every registration restyles the whole document, so it all happens while the view is empty.
+    RegisterKeywords();
+    SetLexerOption(ViewId, SeparatorChars, QStringLiteral("=+-*\\/%()[],."));
+    SetLexerOption(ViewId, NumberStyle, StyleNumber);
+    SetViewOption(ViewId, ReadOnly, 1);
+}
+
+// Later registrations of a word replace earlier ones, which is how "(" ends as
+// a suffix, "*" and "." as prefixes and every folding word with its fold mark.
+void CodeViewer::RegisterKeywords()
+{
+    using namespace Highlighter;
+    AddKeywords(ViewId, QString::fromLatin1(kBasicKeywords), StyleBasicKeyword, Word);
+    if (!CustomKeywords.isEmpty())
+        AddKeywords(ViewId, CustomKeywords, StyleCustomKeyword, Word);
+    AddKeywords(ViewId, QStringLiteral("\\ , . [ ] : ( )"), StyleSeparator, Word);
+    AddKeywords(ViewId, QStringLiteral("! / & % * ~ + - = | <>"), StyleOperator, Word);
+    AddKeywords(ViewId, QStringLiteral(";"), StyleComment, LineComment);
+    AddKeywords(ViewId, QStringLiteral("\"\""), StyleString, StringDelimiter);
+    AddKeywords(ViewId, QStringLiteral("#"), StyleConstant, Prefix);
+    AddKeywords(ViewId, QStringLiteral("* @ ?"), StylePointer, Prefix);
+    AddKeywords(ViewId, QStringLiteral("("), StylePureKeyword, Suffix);
+    AddKeywords(ViewId, QStringLiteral(")"), StylePureKeyword, Word);
+    AddKeywords(ViewId, QStringLiteral("."), StyleStructure, Prefix);
+    AddKeywords(ViewId, FoldStartWords, StyleBasicKeyword, Word | FoldOpen);
+    AddKeywords(ViewId, FoldEndWords, StyleBasicKeyword, Word | FoldClose);
+}
+
+void CodeViewer::ReadIdePreferences()
+{
+    PreferenceFile file;
+    file.OpenPreferenceFile(IdePreferencesPath());
+
+    file.SelectGroup("Editor");
+    OperatorColor = file.ReadInteger("OperatorColor", 255);
+    NormalTextColor = file.ReadInteger("NormalTextColor", 2264541);
+    BasicKeywordColor = file.ReadInteger("BasicKeywordColor", 65280);
+    NumberColor = file.ReadInteger("NumberColor", 16711680);
+    StringColor = file.ReadInteger("StringColor", 7633275);
+    CommentColor = file.ReadInteger("CommentColor", 16239493);
+    SeparatorColor = file.ReadInteger("SeparatorColor", 16777215);
+    PureKeywordColor = file.ReadInteger("PureKeywordColor", 42752);
+    PointerColor = file.ReadInteger("PointerColor", 65535);
+    StructureColor = file.ReadInteger("StructureColor", 5997609);
+    ConstantColor = file.ReadInteger("ConstantColor", 4800891);
+    CustomKeywordColor = file.ReadInteger("CustomKeywordColor", BasicKeywordColor);
+    CurrentLineColor = file.ReadInteger("CurrentLineColor", 8421504);
+    BackgroundColor = file.ReadInteger("BackgroundColor", 16777215);
+    LineNumberColor = file.ReadInteger("LineNumberColor", 0);
+    LineNumberBackColor = file.ReadInteger("LineNumberBackColor", 16777215);
+    SelectionColor = file.ReadInteger("SelectionColor", 0);
+    SelectionFrontColor = file.ReadInteger("SelectionFrontColor", 16777215);
+    EditorFontName = file.ReadText("EditorFontName", QStringLiteral("Courier"));
+    EditorFontSize = file.ReadInteger("EditorFontSize", 10);
+
+    file.SelectGroup("Global");
+    EnableKeywordBolding = file.ReadInteger("EnableKeywordBolding", 1);
+
+    // "File" and "Count" describe the IDE's keyword file, not keywords.
+    file.SelectGroup("CustomKeywords");
+    CollectKeyValues(file, CustomKeywords, [](const QString& name) {
+        return name != QLatin1String("File") && name != QLatin1String("Count");
+    });
+
+    file.SelectGroup("Folding");
+    CollectKeyValues(file, FoldStartWords, [](const QString& name) { return name.startsWith(QLatin1String("Start_")); });
+    CollectKeyValues(file, FoldEndWords, [](const QString& name) { return name.startsWith(QLatin1String("End_")); });
+
+    file.ClosePreferenceFile();
+}
+
+bool CodeViewer::LoadFile(const std::string& path)
+{
+    std::string bytes;
+    if (!platform::ReadFileBytes(path, bytes)) {
+        EmptyView(ViewId);
+        return false;
+    }
+    std::string text = SourceTextFromBytes(std::move(bytes));
+
+    Highlighter::SetViewOption(ViewId, Highlighter::ReadOnly, 0);
+    Highlighter::ClearText(ViewId);
+    Highlighter::SetText(ViewId, std::string_view(text));
+    text = std::string(); // the view has its own copy now
+    Highlighter::StyleLines(ViewId, 0, -1, -1);
+
+    if (QsciScintillaBase* control = Highlighter::ViewControl(ViewId)) {
+        ViewMessages view(control);
+        const int lineCount = view.LineCount();
+        view.GotoLine(lineCount - 1);
+        // Blocks come up expanded; toggling every header, outer ones first,
+        // leaves nested blocks collapsed too when their parent is opened.
+        for (int line = 0; line < lineCount; ++line) {
+            if (view.FoldLevel(line) & kFoldHeaderFlag)
+                view.ToggleFold(line);
+        }
+    }
+    Highlighter::SetViewOption(ViewId, Highlighter::ReadOnly, 1);
+    return true;
+}
+
+std::int32_t CodeViewer::GetViewId() const
+{
+    return ViewId;
+}
+
+void CodeViewer::Release()
+{
+    if (released_)
+        return;
+    released_ = true;
+    Highlighter::FreeView(ViewId);
+}
+
+void CodeViewer::Destroy()
+{
+    Release();
+    EditorFontName.clear();
+    CustomKeywords.clear();
+    FoldStartWords.clear();
+    FoldEndWords.clear();
+}
+
+std::unique_ptr<CodeViewer> NewCodeViewer(int viewId, QWidget* parent, int x, int y, int width, int height)
+{
+    auto viewer = std::make_unique<CodeViewer>();
+    viewer->Create(viewId, parent, x, y, width, height);
+    return viewer;
+}

@@ -1,0 +1,262 @@
+// Decoding of preview files: byte-order marks, the four Unicode forms, the ANSI code page, and line ends.
+#include "viewer/source_text.h"
+
+#include "platform/code_page.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+bool IsLineEnd(char32_t c)
+{
+    return c == U'\n' || c == U'\r' || c == 0;
+}
+
+// Collects lines as they are decoded and ends each with CR LF. A CR directly
+// followed by LF is one line end; the end of the input closes a line only
+// when something stands on it.
+class LineBuilder {
+public:
+    explicit LineBuilder(std::size_t expectedBytes) { text_.reserve(expectedBytes + expectedBytes / 16 + 2); }
+
+    // True when c ends a line (or is the LF of a CR LF) and was taken as such;
+    // every other character goes to one of the Append calls.
+    bool TakeLineEnd(char32_t c)
+    {
+        if (c == U'\n' && afterCr_) {
+            afterCr_ = false;
+            return true;
+        }
+        if (!IsLineEnd(c))
+            return false;
+        text_ += "\r\n";
+        lineOpen_ = false;
+        afterCr_ = c == U'\r';
+        return true;
+    }
+
+    void AppendByte(char byte)
+    {
+        text_.push_back(byte);
+        lineOpen_ = true;
+        afterCr_ = false;
+    }
+
+    void AppendBytes(const char* bytes, std::size_t count)
+    {
+        text_.append(bytes, count);
+        lineOpen_ = true;
+        afterCr_ = false;
+    }
+
+    void AppendCodePoint(char32_t c)
+    {
+        if (c < 0x80) {
+            text_.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            text_.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            text_.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            text_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            text_.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            text_.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            text_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        lineOpen_ = true;
+        afterCr_ = false;
+    }
+
+    void AppendReplacement() { AppendBytes(kReplacement, 3); }
+
+    std::string Finish()
+    {
+        if (lineOpen_)
+            text_ += "\r\n";
+        lineOpen_ = false;
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    bool lineOpen_ = false;
+    bool afterCr_ = false;
+};
+
+// Length of the well-formed UTF-8 sequence at the start of bytes, or, when
+// it is ill-formed, minus the length of its maximal broken prefix (at least
+// 1), so that each broken prefix becomes a single U+FFFD.
+int Utf8SequenceAt(std::string_view bytes)
+{
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0)
+            low = 0xA0;
+        else if (b0 == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0)
+            low = 0x90;
+        else if (b0 == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= bytes.size())
+            return -i;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char lo = i == 1 ? low : 0x80;
+        const unsigned char hi = i == 1 ? high : 0xBF;
+        if (b < lo || b > hi)
+            return -i;
+    }
+    return length;
+}
+
+std::string DecodeUtf8(std::string_view body)
+{
+    LineBuilder lines(body.size());
+    std::size_t i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            if (!lines.TakeLineEnd(static_cast<unsigned char>(c)))
+                lines.AppendByte(c);
+            ++i;
+            continue;
+        }
+        const int length = Utf8SequenceAt(body.substr(i));
+        if (length > 0) {
+            lines.AppendBytes(body.data() + i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        } else {
+            lines.AppendReplacement();
+            i += static_cast<std::size_t>(-length);
+        }
+    }
+    return lines.Finish();
+}
+
+// Line ends of the ANSI code page are the ASCII bytes, so lines are split on
+// the raw bytes and the whole text is converted once.
+std::string DecodeAnsi(std::string bytes)
+{
+    LineBuilder lines(bytes.size());
+    for (const char c : bytes) {
+        if (!lines.TakeLineEnd(static_cast<unsigned char>(c)))
+            lines.AppendByte(c);
+    }
+    bytes = std::string(); // the file is no longer needed; keep the peak low
+    const std::string joined = lines.Finish();
+    return platform::AnsiToUtf8(joined);
+}
+
+std::uint32_t Unit16(const unsigned char* p, bool bigEndian)
+{
+    return bigEndian ? (p[0] << 8u) | p[1] : (p[1] << 8u) | p[0];
+}
+
+void AppendDecoded(LineBuilder& lines, char32_t c)
+{
+    if (!lines.TakeLineEnd(c))
+        lines.AppendCodePoint(c);
+}
+
+std::string DecodeUtf16(std::string_view body, bool bigEndian)
+{
+    LineBuilder lines(body.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+    const std::size_t units = body.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint32_t u = Unit16(p + 2 * i, bigEndian);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const std::uint32_t next = Unit16(p + 2 * (i + 1), bigEndian);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                AppendDecoded(lines, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            lines.AppendReplacement();
+        } else {
+            AppendDecoded(lines, u);
+        }
+    }
+    if (body.size() % 2 != 0) {
+        lines.AppendReplacement();
+    }
+    return lines.Finish();
+}
+
+std::string DecodeUtf32BigEndian(std::string_view body)
+{
+    LineBuilder lines(body.size() / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+    const std::size_t units = body.size() / 4;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned char* q = p + 4 * i;
+        const std::uint32_t c = (std::uint32_t{q[0]} << 24) | (std::uint32_t{q[1]} << 16) | (std::uint32_t{q[2]} << 8) | q[3];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            lines.AppendReplacement();
+        } else {
+            AppendDecoded(lines, c);
+        }
+    }
+    if (body.size() % 4 != 0) {
+        lines.AppendReplacement();
+    }
+    return lines.Finish();
+}
+
+bool StartsWith(std::string_view bytes, std::string_view mark)
+{
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+} // namespace
+
+SourceMark DetectSourceEncoding(std::string_view bytes)
+{
+    using namespace std::string_view_literals;
+    if (StartsWith(bytes, "\xFF\xFE"sv))
+        return {SourceEncoding::Utf16LittleEndian, 2};
+    if (StartsWith(bytes, "\xEF\xBB\xBF"sv))
+        return {SourceEncoding::Utf8, 3};
+    if (StartsWith(bytes, "\xFE\xFF"sv))
+        return {SourceEncoding::Utf16BigEndian, 2};
+    if (StartsWith(bytes, "\x00\x00\xFE\xFF"sv))
+        return {SourceEncoding::Utf32BigEndian, 4};
+    return {SourceEncoding::Ansi, 0};
+}
+
+std::string SourceTextFromBytes(std::string bytes)
+{
+    const SourceMark mark = DetectSourceEncoding(bytes);
+    const std::string_view body = std::string_view(bytes).substr(mark.length);
+    switch (mark.encoding) {
+    case SourceEncoding::Utf8:
+        return DecodeUtf8(body);
+    case SourceEncoding::Utf16LittleEndian:
+        return DecodeUtf16(body, false);
+    case SourceEncoding::Utf16BigEndian:
+        return DecodeUtf16(body, true);
+    case SourceEncoding::Utf32BigEndian:
+        return DecodeUtf32BigEndian(body);
+    case SourceEncoding::Ansi:
+        break;
+    }
+    return DecodeAnsi(std::move(bytes));
+}
