@@ -62,8 +62,7 @@ QString PreferenceFile::ReadText(std::string_view key, const QString& defaultVal
 
 void PreferenceFile::WriteInteger(std::string_view key, std::int32_t value)
 {
-    if (created_)
-        document_.WriteInteger(key, value);
+    document_.WriteInteger(key, value);
 }
 
 bool PreferenceFile::ExamineKeys()

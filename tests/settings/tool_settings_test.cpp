@@ -1,0 +1,165 @@
+// Loading and saving the window state through a fake main window.
+#include "settings/tool_settings.h"
+
+#include "platform/file_system.h"
+#include "settings/app_data_folder.h"
+#include "temporary_home.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+class FakeHost : public ToolSettingsHost {
+public:
+    int innerWidth = 800;
+    int splitter = -100;
+    int tab = -100;
+    std::array<bool, 4> checked{};
+    int treeIndex = -100;
+
+    int MainWindowInnerWidth() const override { return innerWidth; }
+    int SplitterPosition() const override { return splitter; }
+    void SetSplitterPosition(int position) override { splitter = position; }
+    int ActiveTab() const override { return tab; }
+    void SetActiveTab(int index) override { tab = index; }
+    bool DoubleclickItemChecked(int value) const override { return checked.at(static_cast<std::size_t>(value)); }
+    void CheckDoubleclickItem(int value) override
+    {
+        checked = {};
+        checked.at(static_cast<std::size_t>(value)) = true;
+    }
+    int SelectedTreeIndex() const override { return treeIndex; }
+    void SelectTreeIndex(int index) override { treeIndex = index; }
+
+    int CheckedItem() const
+    {
+        for (int i = 0; i < 4; ++i) {
+            if (checked[static_cast<std::size_t>(i)])
+                return i;
+        }
+        return -1;
+    }
+};
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> file;  // none: no settings file at all
+    int innerWidth;
+    int splitter, tab, checkedItem, treeIndex;
+};
+
+TEST(ToolSettings, LoadRestoresTheStoredStateOrTheDefaults)
+{
+    const std::vector<LoadCase> rows = {
+        {"NoFile", std::nullopt, 800, 400, 0, 0, -1},
+        {"OddWidthRoundsDown", std::nullopt, 801, 400, 0, 0, -1},
+        {"AllFour", "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
+                    "TreeListGadgetState = 7\r\n", 800, 250, 1, 2, 7},
+        {"HandWrittenLfLowerCase", "splittergadget=180\npanelgadgetstate = 1\nondoubleclick = 3", 800, 180, 1, 3, -1},
+        {"ActionOutOfRangeChecksNothing", "OnDoubleclick = 7\r\n", 800, 400, 0, -1, -1},
+        {"NegativeActionChecksNothing", "OnDoubleclick = -1\r\n", 800, 400, 0, -1, -1},
+        {"EmptyValuesReadZero", "SplitterGadget =\r\nOnDoubleclick = x\r\nTreeListGadgetState =\r\n", 800, 0, 0, 0, 0},
+        {"CommentedSplitterKeepsDefault", ";SplitterGadget = 250\r\n", 800, 400, 0, 0, -1},
+        {"GroupFirstHidesKeys", "[Quillbox]\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\n", 800, 400, 0, 0, -1},
+        {"OutOfRangePassedThrough", "PanelGadgetState = 5\r\nTreeListGadgetState = 100000\r\n", 800, 400, 5, 0, 100000},
+    };
+    for (const LoadCase& row : rows) {
+        TemporaryHome home;
+        if (row.file) {
+            platform::CreateFolder(home.Path(".purebasic"));
+            TemporaryHome::Write(ToolSettingsPath(), *row.file);
+        }
+        FakeHost host;
+        host.innerWidth = row.innerWidth;
+        LoadToolSettings(host);
+        EXPECT_EQ(host.splitter, row.splitter) << row.name;
+        EXPECT_EQ(host.tab, row.tab) << row.name;
+        EXPECT_EQ(host.CheckedItem(), row.checkedItem) << row.name;
+        EXPECT_EQ(host.treeIndex, row.treeIndex) << row.name;
+    }
+}
+
+TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
+{
+    TemporaryHome home;
+    platform::CreateFolder(home.Path(".purebasic"));
+    TemporaryHome::Write(ToolSettingsPath(), "[Old]\r\nSomething = 1\r\n");
+
+    FakeHost host;
+    host.splitter = 250;
+    host.tab = 1;
+    host.CheckDoubleclickItem(2);
+    host.treeIndex = 7;
+    SaveToolSettings(host);
+    EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+              "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
+              "TreeListGadgetState = 7\r\n");
+
+    // "OnDoubleclick = 7" leaves nothing checked, so the next save drops the key;
+    // a pane dragged shut drops "SplitterGadget".
+    TemporaryHome::Write(ToolSettingsPath(), "OnDoubleclick = 7\r\n");
+    FakeHost loaded;
+    LoadToolSettings(loaded);
+    loaded.splitter = 0;
+    loaded.tab = 0;
+    loaded.treeIndex = -1;
+    SaveToolSettings(loaded);
+    EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+              "\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n");
+
+    FakeHost next;
+    LoadToolSettings(next);
+    EXPECT_EQ(next.splitter, 400);
+}
+
+TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
+{
+    FakeHost host;
+    host.splitter = 250;
+    host.tab = 1;
+    host.treeIndex = 3;
+    {
+        TemporaryHome home;
+        SaveToolSettings(host);
+        EXPECT_EQ(platform::PathSize(home.Path(".purebasic")), platform::kPathMissing);
+    }
+    {
+        TemporaryHome home;
+        TemporaryHome::Write(home.Path(".purebasic"), "old bytes");
+        SaveToolSettings(host);
+        EXPECT_EQ(TemporaryHome::Read(home.Path(".purebasic")), "old bytes");
+    }
+    {
+        TemporaryHome home;
+        platform::CreateFolder(home.Path(".purebasic"));
+        platform::CreateFolder(ToolSettingsPath());
+        SaveToolSettings(host);
+        EXPECT_EQ(platform::PathSize(ToolSettingsPath()), platform::kPathIsFolder);
+    }
+}
+
+TEST(AppDataFolder, IsTheHomeFolderWithOneTrailingSlash)
+{
+    TemporaryHome home;
+    const struct {
+        const char* home;
+        std::string folder, tool, ide;
+    } rows[] = {
+        {"/home/ann", "/home/ann/", "/home/ann/.purebasic/Quillbox.ini", "/home/ann/.purebasic/purebasic.prefs"},
+        {"/home/ann/", "/home/ann/", "/home/ann/.purebasic/Quillbox.ini", "/home/ann/.purebasic/purebasic.prefs"},
+        {"", "", "/.purebasic/Quillbox.ini", "/.purebasic/purebasic.prefs"},
+    };
+    for (const auto& row : rows) {
+        qputenv("HOME", row.home);
+        EXPECT_EQ(AppDataFolder(), row.folder) << row.home;
+        EXPECT_EQ(ToolSettingsPath(), row.tool) << row.home;
+        EXPECT_EQ(IdePreferencesPath(), row.ide) << row.home;
+    }
+    qunsetenv("HOME");
+    EXPECT_EQ(AppDataFolder(), "");
+}
+
+} // namespace
