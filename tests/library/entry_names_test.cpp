@@ -1,0 +1,82 @@
+// Name rules of the library: base names, entries, examples, and the listing order.
+#include "library/entry_names.h"
+#include "library/source_tree.h"
+#include "platform/directory_listing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+TEST(EntryNames, BaseName)
+{
+    const TextCase cases[] = {
+        {"two dots", "a.b.pb", "a.b"},
+        {"no extension", "readme", "readme"},
+        {"trailing slash", "/lib/Net/", ""},
+        {"trailing backslash", "C:\\Snippets\\", ""},
+        {"dot in folder only", "/lib/v1.2/readme", "readme"},
+        {"last character a dot", "/lib/name.", "name."},
+        {"full path", "/lib/Net/Tcp.pbi", "Tcp"},
+        {"backslash path", "C:\\lib\\Net.pbi", "Net"},
+        {"mixed separators", "/lib\\sub/x.y.pb", "x.y"},
+        {"leading quote", "\"Net.pb", "Net"},
+        {"dot file", ".pb", ""},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(library::BaseName(c.input), c.expected) << c.name;
+}
+
+TEST(EntryNames, EntriesAndExamples)
+{
+    const struct {
+        const char* name;
+        bool entry;
+    } cases[] = {
+        {"Foo.pb", true},           {"Foo.PBI", true},          {"Foo.pbp", true},
+        {"Foo.pbx", false},         {"Foo.txt", false},         {"Foo", false},
+        {"Foo_Example.pb", false},  {"Foo_EXAMPLE.pbi", false}, {"Bar_example.pbp", false},
+        {"Example.pb", true},       {"_example.pb", false},     {"x_examples.pb", true},
+        {"Lib.pb.txt", false},      {"a.b_Example.pb", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(library::IsLibraryEntry(c.name), c.entry) << c.name;
+
+    const TextCase examples[] = {
+        {"pbi", "/lib/Net/Net.pbi", "/lib/Net/Net_Example.pbi"},
+        {"extension as spelled", "/lib/Foo.PB", "/lib/Foo_Example.PB"},
+        {"double extension", "/lib/Tools.pb.pb", "/lib/Tools.pb_Example.pb"},
+        {"folder item", "/lib/Net/", "/lib/Net/_Example."},
+    };
+    for (const TextCase& c : examples)
+        EXPECT_EQ(library::ExampleFileOf(c.input), c.expected) << c.name;
+}
+
+TEST(EntryNames, ListingOrder)
+{
+    const struct {
+        const char* name;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"case ignored", "a", "B"},
+        {"equal letters by bytes", "AB", "ab"},
+        {"underscore after letters", "aB", "a_b"},
+        {"dot before underscore", "alpha.pb", "Alpha_Example.pb"},
+        {"prefix first", "Net", "net.pb"},
+        {"accented upper case", "\xC3\x89", "\xC3\xA9"},
+        {"accented letter after ascii", "Ez", "\xC3\xA9" "a"},
+        {"invalid utf-8 after letters", "f", "\xE9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(platform::ListingOrderLess(c.first, c.second)) << c.name;
+        EXPECT_FALSE(platform::ListingOrderLess(c.second, c.first)) << c.name;
+    }
+}
+
+} // namespace

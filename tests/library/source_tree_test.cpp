@@ -1,0 +1,191 @@
+// The SourceTree on a small fixture library: scan order and levels, queries, Refresh.
+#include "library/source_tree.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << "; x\r\n";
+}
+
+// root/ holds the library; outside/ lies next to it and is reached through a link.
+class SourceTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        base_ = temp_.path().toStdString() + "/";
+        root_ = base_ + "root/";
+        for (const char* folder : {"root", "root/empty", "root/Lib.pb", "root/loop", "root/Net", "outside"})
+            fs::create_directory(base_ + folder);
+        for (const char* file : {"alpha.pb", "Alpha_Example.pb", "beta.PBI", "Bar_example.pbp", "Example.pb",
+                                 "Foo.pbx", "notes.txt", "README", "zeta.pbp", "_under.pb", "Lib.pb/inner.pbi",
+                                 "Net/Tcp.pbi", "Net/Tcp_Example.pbi", "Net/Udp.pbi", "Net/Udp_Example.pb"})
+            Touch(root_ + file);
+        Touch(root_ + "caf\xE9.pb"); // Latin-1, not UTF-8
+        Touch(base_ + "outside/shared.pb");
+        fs::create_directory_symlink(base_ + "outside", root_ + "ext");
+        fs::create_directory_symlink("..", root_ + "loop/back");
+    }
+
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    void TearDown() override { fs::remove_all(base_ + "root"); }
+
+    std::unique_ptr<SourceTree> MakeTree(const std::string& root)
+    {
+        return std::make_unique<SourceTree>(2, &window_, root);
+    }
+
+    // "level relative-path" for every item, in list order.
+    static std::vector<std::string> Items(SourceTree& tree)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < tree.ItemCount(); ++i) {
+            tree.SelectIndex(i);
+            int level = 0;
+            for (QModelIndex up = tree.Control()->currentIndex().parent(); up.isValid(); up = up.parent())
+                ++level;
+            items.push_back(std::to_string(level) + " " + tree.GetSelectedRelativePath());
+        }
+        return items;
+    }
+
+    QTemporaryDir temp_;
+    QWidget window_;
+    std::string base_;
+    std::string root_;
+};
+
+const std::vector<std::string> kFixtureItems = {
+    "0 alpha.pb",   "0 beta.PBI",      "0 caf\xE9.pb",  "0 empty/",    "0 Example.pb", "0 ext/",
+    "1 ext/shared.pb", "0 Lib.pb/",    "1 Lib.pb/inner.pbi", "0 loop/", "1 loop/back/", "0 Net/",
+    "1 Net/Tcp.pbi", "1 Net/Udp.pbi",  "0 zeta.pbp",   "0 _under.pb",
+};
+
+TEST_F(SourceTreeTest, ScanShowsFoldersAndEntriesInListingOrder)
+{
+    auto tree = MakeTree(root_);
+    EXPECT_EQ(Items(*tree), kFixtureItems);
+
+    // The same tree without the trailing slash, every path with one slash after the root.
+    auto bare = MakeTree(base_ + "root");
+    EXPECT_EQ(bare->GetRootFolder(), root_);
+    EXPECT_EQ(Items(*bare), kFixtureItems);
+    bare->SelectIndex(0);
+    EXPECT_EQ(bare->GetSelectedPath(), root_ + "alpha.pb");
+}
+
+TEST_F(SourceTreeTest, ItemsShowNamesIconsAndExpandButtons)
+{
+    auto tree = MakeTree(root_);
+    QAbstractItemModel* model = tree->Control()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto indexOf = [&](int item) {
+        tree->SelectIndex(item);
+        return tree->Control()->currentIndex();
+    };
+    EXPECT_EQ(model->rowCount(), 11);
+    EXPECT_EQ(model->data(indexOf(1)).toString(), QStringLiteral("beta.PBI"));
+    EXPECT_EQ(model->data(indexOf(3)).toString(), QStringLiteral("empty"));
+    EXPECT_FALSE(model->hasChildren(indexOf(3))) << "an empty folder has no expand button";
+    EXPECT_TRUE(model->hasChildren(indexOf(7)));
+    EXPECT_FALSE(model->hasChildren(indexOf(10))) << "a link back to the root is not entered again";
+    EXPECT_FALSE(model->data(indexOf(7), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model->data(indexOf(8), Qt::DecorationRole).value<QIcon>().isNull());
+
+    // A name that is not UTF-8 shows as well as it decodes and keeps its bytes.
+    EXPECT_TRUE(model->data(indexOf(2)).toString().startsWith(QStringLiteral("caf")));
+    EXPECT_EQ(tree->GetSelectedPath(), root_ + "caf\xE9.pb");
+    EXPECT_TRUE(fs::exists(fs::path(tree->GetSelectedPath())));
+
+    tree->Refresh(); // the tester checks the reset as well
+    EXPECT_EQ(tree->ItemCount(), static_cast<int>(kFixtureItems.size()));
+}
+
+TEST_F(SourceTreeTest, QueriesAnswerForTheSelection)
+{
+    auto tree = MakeTree(root_);
+    tree->SelectIndex(-1);
+    EXPECT_EQ(tree->SelectedIndex(), -1);
+    for (const std::string& text : {tree->GetSelectedFolder(), tree->GetSelectedPath(),
+                                    tree->GetSelectedRelativePath(), tree->GetSelectedExamplePath()})
+        EXPECT_EQ(text, "");
+
+    const struct {
+        int index;
+        std::string path, folder, relative, example;
+    } rows[] = {
+        {11, root_ + "Net/", root_ + "Net/", "Net/", ""},
+        {12, root_ + "Net/Tcp.pbi", root_ + "Net/", "Net/Tcp.pbi", root_ + "Net/Tcp_Example.pbi"},
+        {13, root_ + "Net/Udp.pbi", root_ + "Net/", "Net/Udp.pbi", ""},
+        {0, root_ + "alpha.pb", root_, "alpha.pb", ""}, // Alpha_Example.pb differs in case
+        {6, root_ + "ext/shared.pb", root_ + "ext/", "ext/shared.pb", ""},
+    };
+    for (const auto& row : rows) {
+        tree->SelectIndex(row.index);
+        EXPECT_EQ(tree->SelectedIndex(), row.index);
+        EXPECT_EQ(tree->GetSelectedPath(), row.path);
+        EXPECT_EQ(tree->GetSelectedFolder(), row.folder) << row.path;
+        EXPECT_EQ(tree->GetSelectedRelativePath(), row.relative) << row.path;
+        EXPECT_EQ(tree->GetSelectedExamplePath(), row.example) << row.path;
+    }
+    // Selecting opens the folders above the item.
+    tree->SelectIndex(12);
+    EXPECT_TRUE(tree->Control()->isExpanded(tree->Control()->currentIndex().parent()));
+
+    tree->SelectIndex(static_cast<int>(kFixtureItems.size()));
+    EXPECT_EQ(tree->SelectedIndex(), -1);
+    EXPECT_EQ(tree->GetSelectedPath(), "");
+}
+
+TEST_F(SourceTreeTest, RefreshKeepsThePositionNotThePath)
+{
+    auto tree = MakeTree(root_);
+    tree->SelectIndex(4);
+    ASSERT_EQ(tree->GetSelectedPath(), root_ + "Example.pb");
+
+    Touch(root_ + "aaa.pb");
+    tree->Refresh();
+    EXPECT_EQ(tree->ItemCount(), static_cast<int>(kFixtureItems.size()) + 1);
+    EXPECT_EQ(tree->SelectedIndex(), 4);
+    EXPECT_EQ(tree->GetSelectedPath(), root_ + "empty/");
+
+    tree->SelectIndex(tree->ItemCount() - 1);
+    fs::remove_all(root_ + "Net");
+    tree->Refresh();
+    EXPECT_EQ(tree->SelectedIndex(), -1);
+
+    tree->SelectIndex(-1);
+    tree->Refresh();
+    EXPECT_EQ(tree->SelectedIndex(), -1);
+}
+
+TEST_F(SourceTreeTest, MissingRootGivesAnEmptyTree)
+{
+    auto tree = MakeTree(base_ + "nothing-here");
+    EXPECT_EQ(tree->ItemCount(), 0);
+    EXPECT_EQ(tree->GetRootFolder(), base_ + "nothing-here/");
+    tree->SelectIndex(0);
+    EXPECT_EQ(tree->GetSelectedPath(), "");
+
+    tree->Release();
+    EXPECT_EQ(tree->Control(), nullptr);
+    EXPECT_EQ(tree->SelectedIndex(), -1);
+    tree->Refresh();
+    EXPECT_EQ(tree->ItemCount(), 0);
+}
+
+} // namespace
