@@ -3,6 +3,8 @@
 
 #include "platform/file_system.h"
 
+#include <QFile>
+
 namespace {
 
 std::string FolderOf(const std::string& path)
@@ -11,6 +13,14 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A settings file whose owner may not write it has been frozen on purpose; the
+// rename of the new content would otherwise replace it regardless.
+bool IsReadOnlyFile(const std::string& path)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    return QFile::exists(name) && !(QFile::permissions(name) & QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -38,7 +48,7 @@ bool PreferenceFile::CreatePreferenceFile(const std::string& path)
     // The old content stays on disk until the close replaces it whole, so a
     // save that never completes cannot leave an empty or cut-off file.
     if (path.empty() || platform::PathSize(path) == platform::kPathIsFolder
-        || !platform::FolderIsWritable(FolderOf(path)))
+        || IsReadOnlyFile(path) || !platform::FolderIsWritable(FolderOf(path)))
         return false;
     document_ = PreferenceDocument::Blank();
     created_ = true;

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "temporary_home.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +82,8 @@ TEST(PreferenceFile, CreateFailsWithoutAUsableFolderAndChangesNothing)
     TemporaryHome home;
     TemporaryHome::Write(home.Path("plain"), "not a folder");
     platform::CreateFolder(home.Path("folder.ini"));
+    TemporaryHome::Write(home.Path("frozen.ini"), "SplitterGadget = 1\r\n");
+    QFile::setPermissions(QString::fromStdString(home.Path("frozen.ini")), QFileDevice::ReadOwner);
     const struct {
         const char* name;
         std::string path;
@@ -88,6 +91,7 @@ TEST(PreferenceFile, CreateFailsWithoutAUsableFolderAndChangesNothing)
         {"MissingFolder", home.Path("missing/tool.ini")},
         {"FileInPlaceOfFolder", home.Path("plain/tool.ini")},
         {"FolderInPlaceOfFile", home.Path("folder.ini")},
+        {"ReadOnlyFile", home.Path("frozen.ini")},
         {"EmptyPath", ""},
     };
     for (const auto& row : rows) {
@@ -99,6 +103,7 @@ TEST(PreferenceFile, CreateFailsWithoutAUsableFolderAndChangesNothing)
     EXPECT_EQ(platform::PathSize(home.Path("missing")), platform::kPathMissing);
     EXPECT_EQ(TemporaryHome::Read(home.Path("plain")), "not a folder");
     EXPECT_EQ(platform::PathSize(home.Path("folder.ini")), platform::kPathIsFolder);
+    EXPECT_EQ(TemporaryHome::Read(home.Path("frozen.ini")), "SplitterGadget = 1\r\n");
 }
 
 } // namespace

@@ -1,0 +1,122 @@
+// The tree's look and the new-file encoding taken from the IDE's preference file.
+#include "settings/ide_preferences.h"
+
+#include "platform/file_system.h"
+#include "settings/app_data_folder.h"
+#include "temporary_home.h"
+
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Writes the IDE's file at its default place below the temporary home.
+void WriteDefaultPreferences(const TemporaryHome& home, const std::string& text)
+{
+    platform::CreateFolder(home.Path(".purebasic"));
+    TemporaryHome::Write(home.Path(".purebasic/purebasic.prefs"), text);
+}
+
+TEST(IdePreferences, TextEncodingDecidesNewFiles)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        FileEncoding expected;
+    } rows[] = {
+        {"One", "[CompilerDefaults]\r\nTextEncoding = 1\r\n", FileEncoding::Utf8},
+        {"Two", "[Editor]\r\nBackgroundColor = 0\r\n[compilerdefaults]\r\ntextencoding = 2\r\n", FileEncoding::Utf8},
+        {"Zero", "[CompilerDefaults]\r\nTextEncoding = 0\r\n", FileEncoding::Ansi},
+        {"NotANumber", "[CompilerDefaults]\r\nTextEncoding = utf8\r\n", FileEncoding::Ansi},
+        {"KeyMissing", "[CompilerDefaults]\r\nOther = 1\r\n", FileEncoding::Ansi},
+        {"InAnotherGroup", "TextEncoding = 1\r\n[Editor]\r\nTextEncoding = 1\r\n[CompilerDefaults]\r\n",
+         FileEncoding::Ansi},
+        {"GroupMissing", "[Editor]\r\nTextEncoding = 1\r\n", FileEncoding::Ansi},
+        {"NoFile", std::nullopt, FileEncoding::Ansi},
+    };
+    for (const auto& row : rows) {
+        TemporaryHome home;
+        if (row.file)
+            WriteDefaultPreferences(home, *row.file);
+        SetNewFileEncoding(row.expected == FileEncoding::Utf8 ? FileEncoding::Ansi : FileEncoding::Utf8);
+        QTreeView tree;
+        ApplyIdePreferences(tree);
+        EXPECT_EQ(NewFileEncoding(), row.expected) << row.name;
+    }
+    SetNewFileEncoding(FileEncoding::Ansi);
+}
+
+TEST(IdePreferences, TreeTakesTheEditorsColoursAndFont)
+{
+    TemporaryHome home;
+    WriteDefaultPreferences(home, "[Global]\r\nBackgroundColor = 255\r\n"
+                                  "[editor]\r\nBackgroundColor = 0\r\nBasicKeywordColor = 255\r\n"
+                                  "NormalTextColor = 65280\r\nEditorFontName = Consolas \r\nEditorFontSize = 12\r\n");
+    QTreeView tree;
+    ApplyIdePreferences(tree);
+    EXPECT_EQ(tree.palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(tree.palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(tree.font().family(), "Consolas");
+    EXPECT_EQ(tree.font().pointSize(), 12);
+    EXPECT_FALSE(tree.font().bold());
+    EXPECT_FALSE(tree.font().italic());
+}
+
+TEST(IdePreferences, MissingValuesKeepTheTreesColoursAndGiveCourier10)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<QColor> background;  // none: the tree's own colour stays
+    } rows[] = {
+        {"NoFile", std::nullopt, std::nullopt},
+        {"NoEditorGroup", "[Global]\r\nBackgroundColor = 255\r\nEditorFontSize = 20\r\n", std::nullopt},
+        {"EmptyBackgroundIsBlack", "[Editor]\r\nBackgroundColor =\r\n", QColor(0, 0, 0)},
+    };
+    for (const auto& row : rows) {
+        TemporaryHome home;
+        if (row.file)
+            WriteDefaultPreferences(home, *row.file);
+        QTreeView tree;
+        QPalette own = tree.palette();
+        own.setColor(QPalette::Base, QColor(1, 2, 3));
+        own.setColor(QPalette::Text, QColor(4, 5, 6));
+        tree.setPalette(own);
+        ApplyIdePreferences(tree);
+        EXPECT_EQ(tree.palette().color(QPalette::Base), row.background.value_or(QColor(1, 2, 3))) << row.name;
+        EXPECT_EQ(tree.palette().color(QPalette::Text), QColor(4, 5, 6)) << row.name;
+        EXPECT_EQ(tree.font().family(), "Courier") << row.name;
+        EXPECT_EQ(tree.font().pointSize(), 10) << row.name;
+    }
+}
+
+TEST(IdePreferences, FileNamedByTheIdeWinsWhenItExists)
+{
+    TemporaryHome home;
+    WriteDefaultPreferences(home, "[Editor]\r\nEditorFontSize = 9\r\n");
+    const std::string other = home.Path("elsewhere.prefs");
+    TemporaryHome::Write(other, "[Editor]\r\nEditorFontSize = 15\r\n");
+
+    qputenv("PB_TOOL_Preferences", QByteArray::fromStdString(other));
+    EXPECT_EQ(IdePreferencesPath(), other);
+    QTreeView tree;
+    ApplyIdePreferences(tree);
+    EXPECT_EQ(tree.font().pointSize(), 15);
+
+    qputenv("PB_TOOL_Preferences", QByteArray::fromStdString(home.Path("gone.prefs")));
+    ApplyIdePreferences(tree);
+    EXPECT_EQ(tree.font().pointSize(), 9);
+}
+
+TEST(IdePreferences, ColoursAreStoredWithRedInTheLowByte)
+{
+    EXPECT_EQ(ColorFromIde(255), QColor(255, 0, 0));
+    EXPECT_EQ(ColorFromIde(65280), QColor(0, 255, 0));
+    EXPECT_EQ(ColorFromIde(16711680), QColor(0, 0, 255));
+    EXPECT_EQ(ColorFromIde(0x00336699), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(ColorFromIde(static_cast<std::int32_t>(0xFF336699)), QColor(0x99, 0x66, 0x33));
+}
+
+} // namespace
