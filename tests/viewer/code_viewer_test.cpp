@@ -1,0 +1,425 @@
+// CodeViewer on the offscreen platform: the IDE's look, the keyword set, loading, folding and the read-only lock.
+#include "highlight/highlighter.h"
+#include "highlight/style_dump.h"
+#include "viewer/code_viewer.h"
+#include "viewer/source_text.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using Base = QsciScintillaBase;
+
+constexpr char kFoldingPrefs[] =
+    "[Folding]\n"
+    "Start_1 = Procedure\n"
+    "Start_2 = If\n"
+    "End_1 = EndProcedure\n"
+    "End_2 = EndIf\n";
+
+long Send(Base* control, unsigned int message, unsigned long w = 0, long l = 0)
+{
+    return control->SendScintilla(message, w, l);
+}
+
+std::string Document(Base* control)
+{
+    const long length = Send(control, Base::SCI_GETTEXTLENGTH);
+    const char* text = reinterpret_cast<const char*>(Send(control, Base::SCI_GETCHARACTERPOINTER));
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+class CodeViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static const bool tableMade = (Highlighter::CreateKeywordTable(), true);
+        (void)tableMade;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("HOME", home_.path().toUtf8());
+        qunsetenv("PB_TOOL_Preferences");
+    }
+
+    void WritePrefs(const std::string& text)
+    {
+        const QString path = home_.filePath(QStringLiteral("ide.prefs"));
+        WriteBytes(path, text);
+        qputenv("PB_TOOL_Preferences", path.toUtf8());
+    }
+
+    std::string WriteSource(const char* name, const std::string& bytes)
+    {
+        const QString path = home_.filePath(QString::fromLatin1(name));
+        WriteBytes(path, bytes);
+        return path.toStdString();
+    }
+
+    std::unique_ptr<CodeViewer> MakeViewer()
+    {
+        return NewCodeViewer(Highlighter::AnyViewId, &parent_, 0, 0, 400, 300);
+    }
+
+    static Base* Control(const CodeViewer& viewer) { return Highlighter::ViewControl(viewer.GetViewId()); }
+
+    QTemporaryDir home_;
+    QWidget parent_;
+};
+
+TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
+{
+    const auto viewer = MakeViewer();
+    const struct {
+        const char* name;
+        std::int32_t value;
+        std::int32_t expected;
+    } fields[] = {
+        {"OperatorColor", viewer->OperatorColor, 255},
+        {"NormalTextColor", viewer->NormalTextColor, 2264541},
+        {"BasicKeywordColor", viewer->BasicKeywordColor, 65280},
+        {"NumberColor", viewer->NumberColor, 16711680},
+        {"StringColor", viewer->StringColor, 7633275},
+        {"CommentColor", viewer->CommentColor, 16239493},
+        {"SeparatorColor", viewer->SeparatorColor, 16777215},
+        {"PureKeywordColor", viewer->PureKeywordColor, 42752},
+        {"PointerColor", viewer->PointerColor, 65535},
+        {"StructureColor", viewer->StructureColor, 5997609},
+        {"ConstantColor", viewer->ConstantColor, 4800891},
+        {"CustomKeywordColor", viewer->CustomKeywordColor, 65280},
+        {"CurrentLineColor", viewer->CurrentLineColor, 8421504},
+        {"BackgroundColor", viewer->BackgroundColor, 16777215},
+        {"LineNumberColor", viewer->LineNumberColor, 0},
+        {"LineNumberBackColor", viewer->LineNumberBackColor, 16777215},
+        {"SelectionColor", viewer->SelectionColor, 0},
+        {"SelectionFrontColor", viewer->SelectionFrontColor, 16777215},
+        {"EditorFontSize", viewer->EditorFontSize, 10},
+        {"EnableKeywordBolding", viewer->EnableKeywordBolding, 1},
+        {"StyleBasicKeyword", viewer->StyleBasicKeyword, 1},
+        {"StylePointer", viewer->StylePointer, 11},
+    };
+    for (const auto& field : fields)
+        EXPECT_EQ(field.value, field.expected) << field.name;
+    EXPECT_EQ(viewer->EditorFontName, QStringLiteral("Courier"));
+    EXPECT_TRUE(viewer->CustomKeywords.isEmpty());
+    EXPECT_TRUE(viewer->FoldStartWords.isEmpty());
+    EXPECT_TRUE(viewer->FoldEndWords.isEmpty());
+}
+
+TEST_F(CodeViewerTest, ReadsEveryKeyOfTheIdeFile)
+{
+    WritePrefs(
+        "[Editor]\r\n"
+        "OperatorColor = 1\r\nNormalTextColor = 2\r\nBasicKeywordColor = 3\r\nNumberColor = 4\r\n"
+        "StringColor = 5\r\nCommentColor = 6\r\nSeparatorColor = 7\r\nPureKeywordColor = 8\r\n"
+        "PointerColor = 9\r\nStructureColor = 10\r\nConstantColor = 11\r\n"
+        "CurrentLineColor = 13\r\nBackgroundColor = 14\r\nLineNumberColor = 15\r\n"
+        "LineNumberBackColor = 16\r\nSelectionColor = 17\r\nSelectionFrontColor = 18\r\n"
+        "EditorFontName = DejaVu Sans Mono\r\nEditorFontSize = 13\r\n"
+        "[Global]\r\nEnableKeywordBolding = 0\r\n"
+        "[Folding]\r\nStart_1 = Procedure\r\nEnd_1 = EndProcedure\r\nStart_2 = Macro\r\nOther = Nope\r\nEnd_2 = EndMacro\r\n");
+    const auto viewer = MakeViewer();
+    const std::int32_t colours[] = {
+        viewer->OperatorColor, viewer->NormalTextColor, viewer->BasicKeywordColor, viewer->NumberColor,
+        viewer->StringColor, viewer->CommentColor, viewer->SeparatorColor, viewer->PureKeywordColor,
+        viewer->PointerColor, viewer->StructureColor, viewer->ConstantColor, viewer->CustomKeywordColor,
+        viewer->CurrentLineColor, viewer->BackgroundColor, viewer->LineNumberColor,
+        viewer->LineNumberBackColor, viewer->SelectionColor, viewer->SelectionFrontColor};
+    // CustomKeywordColor is absent and follows BasicKeywordColor.
+    const std::int32_t expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 3, 13, 14, 15, 16, 17, 18};
+    for (std::size_t i = 0; i < std::size(colours); ++i)
+        EXPECT_EQ(colours[i], expected[i]) << "colour " << i;
+    EXPECT_EQ(viewer->EditorFontName, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(viewer->EditorFontSize, 13);
+    EXPECT_EQ(viewer->EnableKeywordBolding, 0);
+    EXPECT_EQ(viewer->FoldStartWords, QStringLiteral("Procedure Macro "));
+    EXPECT_EQ(viewer->FoldEndWords, QStringLiteral("EndProcedure EndMacro "));
+}
+
+TEST_F(CodeViewerTest, KeywordBoldingOnlyForTheValueOne)
+{
+    const struct {
+        const char* name;
+        std::string prefs;
+        bool bold;
+    } cases[] = {
+        {"0", "[Global]\nEnableKeywordBolding = 0\n", false},
+        {"1", "[Global]\nEnableKeywordBolding = 1\n", true},
+        {"2", "[Global]\nEnableKeywordBolding = 2\n", false},
+        {"missing", "[Global]\nOther = 0\n", true},
+    };
+    for (const auto& c : cases) {
+        WritePrefs(c.prefs);
+        const auto viewer = MakeViewer();
+        Base* control = Control(*viewer);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(Send(control, Base::SCI_STYLEGETBOLD, 1) != 0, c.bold) << c.name << ": basic keywords";
+        EXPECT_EQ(Send(control, Base::SCI_STYLEGETBOLD, 10) != 0, c.bold) << c.name << ": custom keywords";
+        EXPECT_EQ(Send(control, Base::SCI_STYLEGETBOLD, 9), 0) << c.name << ": other styles";
+    }
+}
+
+TEST_F(CodeViewerTest, CustomKeywordGroupSkipsFileAndCount)
+{
+    WritePrefs("[CustomKeywords]\nFile = mywords.txt\nCount = 2\n");
+    auto viewer = MakeViewer();
+    EXPECT_TRUE(viewer->CustomKeywords.isEmpty());
+    EXPECT_EQ(Highlighter::FindKeyword(viewer->GetViewId(), "mywords.txt"), nullptr);
+
+    WritePrefs("[CustomKeywords]\nFile = mywords.txt\nW1 = MyProc\ncount = 2\nW2 = Debug\n");
+    viewer = MakeViewer();
+    // Only the exact names are skipped: "count" is a keyword line like any other.
+    EXPECT_EQ(viewer->CustomKeywords, QStringLiteral("MyProc 2 Debug "));
+}
+
+// The final entry of every word registered more than once shows the order of registration.
+TEST_F(CodeViewerTest, KeywordSetEndsAsRegisteredLast)
+{
+    using namespace Highlighter;
+    WritePrefs("[CustomKeywords]\nW1 = MyProc\nW2 = Debug\n"s + kFoldingPrefs);
+    const auto viewer = MakeViewer();
+    const struct {
+        const char* word;
+        int kind;
+        int modifiers;
+        int style;
+    } cases[] = {
+        {"(", Suffix, 0, 9}, {")", Word, 0, 9}, {"*", Prefix, 0, 11}, {"@", Prefix, 0, 11},
+        {"?", Prefix, 0, 11}, {".", Prefix, 0, 7}, {"#", Prefix, 0, 8}, {";", LineComment, 0, 2},
+        {"\"", StringDelimiter, 0, 3}, {"\\", Word, 0, 5}, {"<>", Word, 0, 6}, {"[", Word, 0, 5},
+        {"forever", Word, 0, 1}, {"Debug", Word, 0, 10}, {"myproc", Word, 0, 10}, {"MYPROC", Word, 0, 10},
+        {"PROCEDURE", Word, FoldOpen, 1}, {"if", Word, FoldOpen, 1}, {"EndIf", Word, FoldClose, 1},
+    };
+    for (const auto& c : cases) {
+        const KeywordEntry* entry = FindKeyword(viewer->GetViewId(), c.word);
+        ASSERT_NE(entry, nullptr) << c.word;
+        EXPECT_EQ(entry->Kind(), c.kind) << c.word;
+        EXPECT_EQ(entry->flags & ModifierMask, c.modifiers) << c.word;
+        EXPECT_EQ(entry->style, c.style) << c.word;
+    }
+    EXPECT_EQ(FindKeyword(viewer->GetViewId(), "\"")->closing, '"');
+}
+
+TEST_F(CodeViewerTest, CustomKeywordMatchesAnyCase)
+{
+    WritePrefs("[CustomKeywords]\nW1 = MyProc\n");
+    const auto viewer = MakeViewer();
+    ASSERT_TRUE(viewer->LoadFile(WriteSource("custom.pb", "myproc MYPROC MyProc\n")));
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    for (const long position : {0L, 7L, 14L})
+        EXPECT_EQ(Send(control, Base::SCI_GETSTYLEAT, static_cast<unsigned long>(position)), 10) << "at " << position;
+}
+
+TEST_F(CodeViewerTest, ThreeLinesShowFourWithTheCaretOnTheLast)
+{
+    const auto viewer = MakeViewer();
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    for (const char* bytes : {"a = 1\nb = 2\nc = 3\n", "a = 1\nb = 2\nc = 3"}) {
+        ASSERT_TRUE(viewer->LoadFile(WriteSource("three.pb", bytes))) << bytes;
+        EXPECT_EQ(Send(control, Base::SCI_GETLINECOUNT), 4) << bytes;
+        const long caret = Send(control, Base::SCI_GETCURRENTPOS);
+        EXPECT_EQ(Send(control, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)), 3) << bytes;
+        EXPECT_EQ(caret, Send(control, Base::SCI_POSITIONFROMLINE, 3)) << bytes;
+        EXPECT_NE(Send(control, Base::SCI_GETREADONLY), 0);
+    }
+}
+
+TEST_F(CodeViewerTest, EveryEncodingShowsTheSameDocument)
+{
+    // "Größe = 1 ; €" then "x" in each encoding.
+    const std::string utf8 = "Gr\xC3\xB6\xC3\x9F" "e = 1 ; \xE2\x82\xAC\r\nx\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string document;
+    } cases[] = {
+        {"UTF-8 with mark", "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e = 1 ; \xE2\x82\xAC\nx", utf8},
+        {"UTF-16LE with mark", "\xFF\xFEG\0r\0\xF6\0\xDF\0e\0 \0=\0 \0" "1\0 \0;\0 \0\xAC\x20\r\0\n\0x\0"s, utf8},
+        {"Windows-1252", "Gr\xF6\xDF" "e = 1 ; \x80\r\nx\r\n", utf8},
+        {"UTF-16BE with mark", "\xFE\xFF\0G\0r\0\xF6\0\xDF\0e\0 \0=\0 \0" "1\0 \0;\0 \x20\xAC\0\r\0x"s, utf8},
+        {"UTF-32BE with mark", "\0\0\xFE\xFF\0\0\0G\0\0\0r\0\0\0\xF6\0\0\0\xDF\0\0\0e\0\0\0 \0\0\0=\0\0\0 "
+                               "\0\0\0" "1\0\0\0 \0\0\0;\0\0\0 \0\0\x20\xAC\0\0\0\n\0\0\0x"s, utf8},
+        {"a NUL starts a new line", "a = 1\0b = 2"s, "a = 1\r\nb = 2\r\n"},
+    };
+    const auto viewer = MakeViewer();
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(viewer->LoadFile(WriteSource("enc.pb", c.bytes))) << c.name;
+        EXPECT_EQ(Document(control), c.document) << c.name;
+    }
+}
+
+TEST_F(CodeViewerTest, UnreadablePathsEmptyTheView)
+{
+    const auto viewer = MakeViewer();
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    const std::string folder = home_.path().toStdString();
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {{"folder", folder}, {"missing file", folder + "/nothing.pb"}, {"empty path", ""}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(viewer->LoadFile(WriteSource("full.pb", "x = 1\n"))) << c.name;
+        EXPECT_FALSE(viewer->LoadFile(c.path)) << c.name;
+        EXPECT_EQ(Send(control, Base::SCI_GETTEXTLENGTH), 0) << c.name;
+        EXPECT_NE(Send(control, Base::SCI_GETREADONLY), 0) << c.name;
+    }
+}
+
+TEST_F(CodeViewerTest, BlocksComeUpCollapsedNestedOnesToo)
+{
+    WritePrefs(kFoldingPrefs);
+    const auto viewer = MakeViewer();
+    ASSERT_TRUE(viewer->LoadFile(WriteSource("folds.pb",
+                                             "Procedure A()\n"      // 0
+                                             "  If x\n"             // 1
+                                             "    y = 1\n"          // 2
+                                             "  EndIf\n"            // 3
+                                             "EndProcedure\n"       // 4
+                                             "Procedure B()\n"      // 5
+                                             "  z = 2\n"            // 6
+                                             "EndProcedure\n")));   // 7
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    auto visible = [&](int line) { return Send(control, Base::SCI_GETLINEVISIBLE, line) != 0; };
+    auto expanded = [&](int line) { return Send(control, Base::SCI_GETFOLDEXPANDED, line) != 0; };
+
+    for (const int header : {0, 1, 5})
+        EXPECT_FALSE(expanded(header)) << "header " << header;
+    for (const int line : {0, 5, 8})
+        EXPECT_TRUE(visible(line)) << "line " << line;
+    for (const int line : {1, 2, 3, 4, 6, 7})
+        EXPECT_FALSE(visible(line)) << "line " << line;
+
+    Send(control, Base::SCI_TOGGLEFOLD, 0);
+    for (const int line : {1, 4})
+        EXPECT_TRUE(visible(line)) << "after expanding A, line " << line;
+    EXPECT_FALSE(expanded(1));
+    for (const int line : {2, 3, 6})
+        EXPECT_FALSE(visible(line)) << "after expanding A, line " << line;
+}
+
+TEST_F(CodeViewerTest, TypingPastingAndDeletingChangeNothing)
+{
+    const auto viewer = MakeViewer();
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(viewer->LoadFile(WriteSource("locked.pb", "a = 1\nb = 2\n")));
+    const std::string before = Document(control);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    Send(control, Base::SCI_SETSEL, 0, 3);
+    QTest::keyClicks(control, QStringLiteral("typed"));
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_Backspace);
+    QTest::keyClick(control, Qt::Key_Delete);
+    QTest::keyClick(control, Qt::Key_X, Qt::ControlModifier);
+    Send(control, Base::SCI_PASTE);
+    Send(control, Base::SCI_CLEAR);
+    Send(control, Base::SCI_UNDO);
+    EXPECT_EQ(Document(control), before);
+
+    // The same keys do edit a view that is not locked, so the events did arrive.
+    Highlighter::SetViewOption(viewer->GetViewId(), Highlighter::ReadOnly, 0);
+    QTest::keyClicks(control, QStringLiteral("typed"));
+    EXPECT_NE(Document(control), before);
+}
+
+// A long nested sample, so that a shown view needs many screens.
+std::string NestedSample()
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        text += "Procedure P" + std::to_string(i) + "(*p.Point, a$ = \"x;y\") ; note\n";
+        text += "  If a$ <> \"\" And #Limit > 1.5 : x = @a$ : EndIf\n";
+        text += "  If *p\\x\n    While i < 10 : i + 1 : Wend\n  EndIf\n";
+        text += "EndProcedure\n\n";
+    }
+    return text;
+}
+
+// Styling that Scintilla asks for screen by screen while a shown view scrolls
+// must end exactly as one pass over the whole document.
+TEST_F(CodeViewerTest, ScrolledStylingEqualsWholeDocumentPass)
+{
+    WritePrefs(kFoldingPrefs + "Start_3 = While\nEnd_3 = Wend\n"s);
+    std::vector<std::pair<std::string, std::string>> samples = {{"nested sample", NestedSample()}};
+    const QDir inputs(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/highlight/input"));
+    for (const QString& name : inputs.entryList({QStringLiteral("*.pb")}, QDir::Files, QDir::Name)) {
+        QFile file(inputs.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        samples.emplace_back(name.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+
+    for (const auto& [name, bytes] : samples) {
+        const auto whole = MakeViewer();
+        ASSERT_TRUE(whole->LoadFile(WriteSource("sample.pb", bytes))) << name;
+        const std::string expected = Highlighter::DumpStyles(whole->GetViewId());
+
+        QWidget window;
+        window.resize(500, 300);
+        const auto scrolled = NewCodeViewer(Highlighter::AnyViewId, &window, 0, 0, 500, 300);
+        Base* control = Control(*scrolled);
+        ASSERT_NE(control, nullptr) << name;
+        Highlighter::SetViewOption(scrolled->GetViewId(), Highlighter::ReadOnly, 0);
+        Highlighter::SetText(scrolled->GetViewId(), std::string_view(SourceTextFromBytes(bytes)));
+        if (name == samples.front().first)
+            ASSERT_NE(Highlighter::DumpStyles(scrolled->GetViewId()), expected) << "styled before it was shown";
+        window.show();
+        const long lineCount = Send(control, Base::SCI_GETLINECOUNT);
+        const long page = std::max(1L, Send(control, Base::SCI_LINESONSCREEN));
+        for (long first = 0;; first += page) {
+            Send(control, Base::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(first));
+            (void)window.grab(); // paints, and the paint asks for styling
+            if (first + page >= lineCount)
+                break;
+        }
+        const std::string actual = Highlighter::DumpStyles(scrolled->GetViewId());
+        if (actual == expected)
+            continue;
+        // Report the first line that differs rather than two whole dumps.
+        std::size_t at = 0, line = 0;
+        while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+            if (actual[at] == '\n')
+                ++line;
+            ++at;
+        }
+        const auto lineOf = [&](const std::string& dump) {
+            const std::size_t start = dump.rfind('\n', at == 0 ? 0 : at - 1);
+            const std::size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
+            return dump.substr(from, dump.find('\n', from) - from);
+        };
+        ADD_FAILURE() << name << ": dump line " << line << " differs\n  whole pass: " << lineOf(expected)
+                      << "\n  scrolled:   " << lineOf(actual);
+    }
+}
+
+} // namespace
