@@ -1,10 +1,116 @@
-// Quillbox's start-up and main loop.
+// Quillbox's start-up, in its fixed order, and the hand-over to the main loop.
 #include "app/application.h"
 
+#include "app/dispatch.h"
+#include "app/fault_report.h"
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "highlight/highlighter.h"
+#include "ide/tool_handle.h"
+#include "library/source_tree.h"
+#include "platform/clipboard.h"
+#include "platform/process.h"
+#include "platform/window_system.h"
+#include "settings/ide_preferences.h"
+#include "settings/tool_settings.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QTreeView>
+#include <QWindow>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The IDE's main window as the transient parent keeps the tool panel above it.
+void StayAboveIde(MainWindow& window)
+{
+    const std::uint32_t ide = platform::ResolveToolWindow(ReadToolHandle("PB_TOOL_MainWindow"));
+    if (ide == 0)
+        return;
+    window.winId();
+    static std::unique_ptr<QWindow> foreign;
+    foreign.reset(QWindow::fromWinId(ide));
+    if (foreign != nullptr && window.windowHandle() != nullptr)
+        window.windowHandle()->setTransientParent(foreign.get());
+}
+
+void EnableMouseTracking(QWidget& root)
+{
+    root.setMouseTracking(true);
+    for (QWidget* child : root.findChildren<QWidget*>())
+        child->setMouseTracking(true);
+}
+
+} // namespace
+
+QString VersionText()
+{
+    return QStringLiteral("1.2 (Build ") + QString::number(QUILLBOX_BUILD_NUMBER) + QStringLiteral(")");
+}
 
 int RunQuillbox(int argc, char** argv)
 {
+    if (platform::IsClipboardKeeperInvocation(argc, argv))
+        return platform::RunClipboardKeeper(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kReportFaultArgument) == 0)
+        return ReportUnexpectedError(argc, argv);
+
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+    Highlighter::CreateKeywordTable();
+    platform::InstallFaultHandler(kReportFaultArgument);
+    platform::EndOnSessionSignals();
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [] { platform::EndProcessNow(); });
+
+    // The IDE (or the shell) has already split the command line.
+    const std::string libraryFolder = argc > 1 ? std::string(argv[1]) : std::string();
+
+    QWidget ownerWindow;
+    ownerWindow.setWindowTitle(QStringLiteral("Quillbox Invisible"));
+
+    const WindowMode mode = qEnvironmentVariableIsEmpty("PB_TOOL_Scintilla") ? WindowMode::StandAlone
+                                                                             : WindowMode::Tool;
+    MainWindow window(mode, libraryFolder);
+
+    LoadToolSettings(window);
+    if (QTreeView* tree = window.Tree().Control())
+        ApplyIdePreferences(*tree);
+
+    window.PlaceOverIdeEditor();
+    if (mode == WindowMode::StandAlone) {
+        // Centre the outer size, clipped to the screen; the frame is not known
+        // before the window is shown, so it is centred again once it is.
+        const QRect screen = window.screen()->availableGeometry();
+        window.move(screen.center() - QPoint(window.width() / 2, window.height() / 2));
+    } else {
+        StayAboveIde(window);
+    }
+
+    if (QTreeView* tree = window.Tree().Control())
+        tree->setFocus();
+    EnableMouseTracking(window);
+
+    MainLoop loop(window, [&window](const Event& event) { DispatchEvent(window, event); });
+    ConnectEvents(window, loop);
+
+    window.show();
+    if (mode == WindowMode::StandAlone) {
+        const QRect screen = window.screen()->availableGeometry();
+        const QSize outer = window.frameGeometry().size().boundedTo(screen.size());
+        window.move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
+    }
+    window.raise();
+    window.activateWindow();
+
+    window.LoadPreviews();
+    app.exec();
+    // Qt's loop never ends by itself here: every end goes through the foreground rule,
+    // the session's end or the fault report.
+    platform::EndProcessNow();
 }

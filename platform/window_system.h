@@ -26,7 +26,8 @@ ScreenRect ForeignWindowRect(std::uint32_t window);
 // The top-level window that has the keyboard focus in the desktop's sense; 0 when unknown.
 std::uint32_t ActiveWindow();
 
-// The top-level window that contains the given window (the window itself when it is one).
+// The child of the root window that contains the given window: the window
+// itself or its top-level ancestor, or the frame of a reparenting window manager.
 std::uint32_t TopLevelWindowOf(std::uint32_t window);
 
 // Asks the desktop to make the window the active one; false when the request could not be sent.

@@ -1,0 +1,13 @@
+// The command dispatch: what each control event, menu event and raw message does.
+#pragma once
+
+#include "app/events.h"
+
+class MainLoop;
+class MainWindow;
+
+// Turns the Qt signals of the tree, the splitter and the menu bar into events
+// for the main loop's dispatcher.
+void ConnectEvents(MainWindow& window, MainLoop& loop);
+
+void DispatchEvent(MainWindow& window, const Event& event);

@@ -1,0 +1,112 @@
+// The main loop's rules on top of Qt's event loop: end on losing the foreground,
+// the menu bar by the pointer, and the raw double-click for the dispatch.
+#include "app/main_loop.h"
+
+#include "app/main_window.h"
+#include "platform/clipboard.h"
+#include "platform/process.h"
+#include "settings/tool_settings.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+int g_modalDepth = 0;
+MainLoop* g_loop = nullptr;
+
+// How long to wait, after a dialog or the paste, before looking at the
+// foreground again: X11 reports activation late (Qt itself holds focus-out
+// back for 100 ms), and the window manager needs a moment to hand the focus
+// back from a closed dialog.
+constexpr int kRecheckDelayMs = 400;
+
+} // namespace
+
+MainLoop::ModalScope::ModalScope()
+{
+    ++g_modalDepth;
+}
+
+MainLoop::ModalScope::~ModalScope()
+{
+    --g_modalDepth;
+    if (g_modalDepth == 0 && g_loop != nullptr)
+        QTimer::singleShot(kRecheckDelayMs, g_loop, [] { g_loop->CheckForeground(); });
+}
+
+MainLoop::MainLoop(MainWindow& window, Dispatcher dispatch)
+    : QObject(&window), window_(window), dispatch_(std::move(dispatch))
+{
+    g_loop = this;
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainLoop::OnApplicationStateChanged);
+}
+
+void MainLoop::EndOnLostForeground()
+{
+    SaveToolSettings(window_);
+    platform::KeepClipboardAfterExit();
+    platform::EndProcessNow();
+}
+
+void MainLoop::CheckForeground()
+{
+    if (armed_ && g_modalDepth == 0 && !window_.isActiveWindow())
+        EndOnLostForeground();
+}
+
+void MainLoop::OnApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive)
+        CheckForeground();
+}
+
+bool MainLoop::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Activation on X11 comes when the window manager gets to it; until
+        // the window has been in front once, it has no foreground to lose.
+        if (watched == &window_)
+            armed_ = true;
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == &window_)
+            QTimer::singleShot(0, this, [this] { CheckForeground(); });
+        break;
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A mouse event is offered again to every parent it propagates to;
+        // the platform sends the message once.
+        if (mouse->button() == Qt::LeftButton && watched->isWidgetType()
+            && static_cast<qint64>(mouse->timestamp()) != lastDoubleClick_) {
+            lastDoubleClick_ = static_cast<qint64>(mouse->timestamp());
+            QTimer::singleShot(0, this, [this] { dispatch_(RawMessage{kLeftButtonDoubleClick}); });
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::MouseButtonRelease:
+        if (watched->isWidgetType())
+            window_.UpdateMenuBar();
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // Qt updates the active window after its filters have seen the event.
+        if (watched == &window_)
+            QTimer::singleShot(0, &window_, [this] { window_.UpdateMenuBar(); });
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,42 @@
+// The main loop's rules on top of Qt's event loop: end on losing the foreground,
+// the menu bar by the pointer, and the raw double-click for the dispatch.
+#pragma once
+
+#include "app/events.h"
+
+#include <QObject>
+#include <functional>
+
+class MainWindow;
+
+class MainLoop final : public QObject {
+public:
+    using Dispatcher = std::function<void(const Event&)>;
+
+    MainLoop(MainWindow& window, Dispatcher dispatch);
+
+    // While a modal dialog, the pop-up menu or the paste runs, losing the
+    // foreground does not end the program; it is looked at again afterwards.
+    class ModalScope {
+    public:
+        ModalScope();
+        ~ModalScope();
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+    };
+
+    // Saves the tool settings and ends the program.
+    [[noreturn]] void EndOnLostForeground();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnApplicationStateChanged(Qt::ApplicationState state);
+    void CheckForeground();
+
+    MainWindow& window_;
+    Dispatcher dispatch_;
+    bool armed_ = false;
+    qint64 lastDoubleClick_ = -1;
+};

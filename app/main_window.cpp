@@ -1,0 +1,322 @@
+// Quillbox's main window: the tree, the two previews, the splitter, both menus, and their layout.
+#include "app/main_window.h"
+
+#include "app/ids.h"
+#include "highlight/highlighter.h"
+#include "ide/tool_handle.h"
+#include "library/source_tree.h"
+#include "platform/window_system.h"
+#include "viewer/code_viewer.h"
+
+#include <QAction>
+#include <QLayout>
+#include <Qsci/qsciscintillabase.h>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace {
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 600;
+constexpr int kMinimumSize = 300;
+constexpr int kSplitterHandle = 4;
+
+// The pointer must rest in this corner of the client area for the menu bar to show.
+constexpr int kMenuCornerWidth = 90;
+constexpr int kMenuCornerHeight = 5;
+
+const char* const kNotAToolText =
+    "Please run this program as an tool from the Purebasic IDE or JaPBe!\r\n\r\n"
+    "This program is not designed to run standalone, some features may not work correctly!";
+
+// Qt's message boxes break lines at "\n"; a "\r" left in would show as a stray glyph.
+QString ForDisplay(const char* text)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+Qt::WindowFlags FlagsFor(WindowMode mode)
+{
+    if (mode == WindowMode::Tool)
+        return Qt::Tool | Qt::FramelessWindowHint;
+    // A caption and a fixed border, but neither a system menu nor any of the
+    // buttons that would close, minimise or maximise it.
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+}
+
+// Keeps a tab page's view filling the page whenever the page changes size.
+class PageFiller final : public QObject {
+public:
+    PageFiller(QWidget* page, int viewId) : QObject(page), page_(page), viewId_(viewId)
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == page_ && event->type() == QEvent::Resize) {
+            if (QWidget* view = Highlighter::ViewControl(viewId_))
+                view->setGeometry(page_->contentsRect());
+        }
+        return false;
+    }
+
+private:
+    QWidget* page_;
+    int viewId_;
+};
+
+// The client area reports every change of its size to the window's layout.
+class ClientPane final : public QWidget {
+public:
+    explicit ClientPane(MainWindow* window) : QWidget(window), window_(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { window_->LayOutMainWindow(); }
+
+private:
+    MainWindow* window_;
+};
+
+} // namespace
+
+MainWindow::MainWindow(WindowMode mode, const std::string& libraryFolder)
+    : QMainWindow(nullptr, FlagsFor(mode)), mode_(mode)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Quillbox"));
+    setMinimumSize(kMinimumSize, kMinimumSize);
+    resize(kClientWidth, kClientHeight);
+    if (mode == WindowMode::StandAlone)
+        setFixedSize(kClientWidth, kClientHeight);
+
+    client_ = new ClientPane(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client_);
+
+    tree_ = std::make_unique<SourceTree>(ids::Tree, client_, libraryFolder);
+    CreateTabPanel();
+    CreateSplitter();
+    CreateMainMenu();
+    CreateEntryMenu();
+
+    // Lay out once now, so that the splitter has its size when the settings
+    // put its separator in place.
+    if (layout() != nullptr)
+        layout()->activate();
+    client_->setGeometry(0, 0, kClientWidth, kClientHeight);
+    LayOutMainWindow();
+    const int half = client_->width() / 2;
+    splitter_->setSizes({half, client_->width() - half - kSplitterHandle});
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateTabPanel()
+{
+    tabPanel_ = new QTabWidget(client_);
+    tabPanel_->setObjectName(QStringLiteral("TabPanel"));
+    tabPanel_->setGeometry(0, 0, 0, 0);
+    auto* sourcePage = new QWidget;
+    tabPanel_->addTab(sourcePage, QStringLiteral("Source"));
+    sourceView_ = NewCodeViewer(ids::SourceView, sourcePage, 0, 0, 0, 0);
+    new PageFiller(sourcePage, ids::SourceView);
+    auto* examplePage = new QWidget;
+    tabPanel_->addTab(examplePage, QStringLiteral("Example"));
+    exampleView_ = NewCodeViewer(ids::ExampleView, examplePage, 0, 0, 0, 0);
+    new PageFiller(examplePage, ids::ExampleView);
+}
+
+void MainWindow::CreateSplitter()
+{
+    splitter_ = new QSplitter(Qt::Horizontal, client_);
+    splitter_->setObjectName(QStringLiteral("Splitter"));
+    splitter_->setHandleWidth(kSplitterHandle);
+    splitter_->setOpaqueResize(true);
+    if (QTreeView* tree = tree_->Control())
+        splitter_->addWidget(tree);
+    splitter_->addWidget(tabPanel_);
+    // When the splitter changes size the tree keeps its width.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setGeometry(0, 0, 0, 0);
+}
+
+QAction* MainWindow::AddItem(QMenu* menu, int id, const char* caption, const char* iconName, int fallbackIcon)
+{
+    const QIcon fallback = style()->standardIcon(static_cast<QStyle::StandardPixmap>(fallbackIcon));
+    QAction* action = menu->addAction(QIcon::fromTheme(QString::fromLatin1(iconName), fallback),
+                                      QString::fromUtf8(caption));
+    action->setData(id);
+    action->setIconVisibleInMenu(true);
+    items_[id] = action;
+    return action;
+}
+
+void MainWindow::CreateMainMenu()
+{
+    mainMenu_ = new QMenuBar(this);
+    mainMenu_->setObjectName(QStringLiteral("MainMenu"));
+    mainMenu_->setNativeMenuBar(false);
+    QMenu* options = mainMenu_->addMenu(QStringLiteral("Options"));
+    QMenu* onDoubleclick = options->addMenu(QStringLiteral("On Doubleclick"));
+    AddItem(onDoubleclick, ids::DoubleclickOpenSource, "Open Source", "document-open", QStyle::SP_DialogOpenButton);
+    AddItem(onDoubleclick, ids::DoubleclickOpenExample, "Open Example", "text-x-script", QStyle::SP_FileIcon);
+    AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    for (int id = ids::DoubleclickOpenSource; id <= ids::DoubleclickCopyInclude; ++id)
+        items_[id]->setCheckable(true);
+    QMenu* help = mainMenu_->addMenu(QStringLiteral("?"));
+    AddItem(help, ids::About, "About", "help-about", QStyle::SP_MessageBoxInformation);
+    AddItem(help, ids::Website, "Website", "applications-internet", QStyle::SP_DriveNetIcon);
+    for (int id : {ids::DoubleclickOpenSource, ids::DoubleclickOpenExample, ids::DoubleclickPasteInclude,
+                   ids::DoubleclickCopyInclude, ids::About, ids::Website}) {
+        connect(items_[id], &QAction::triggered, this, [this, id] { Q_EMIT MenuChosen(id); });
+    }
+    setMenuBar(mainMenu_);
+    // The bar starts detached; UpdateMenuBar attaches it.
+    mainMenu_->hide();
+    menuBarShown_ = false;
+}
+
+void MainWindow::CreateEntryMenu()
+{
+    // Its items report nothing themselves: the chosen one comes back from the
+    // menu's modal loop and reaches the dispatch as a menu event afterwards.
+    entryMenu_ = new QMenu(this);
+    entryMenu_->setObjectName(QStringLiteral("EntryMenu"));
+    AddItem(entryMenu_, ids::OpenSource, "Open Source", "document-open", QStyle::SP_DialogOpenButton);
+    AddItem(entryMenu_, ids::OpenExample, "Open Example", "text-x-script", QStyle::SP_FileIcon);
+    AddItem(entryMenu_, ids::OpenFolder, "Open Folder", "folder-open", QStyle::SP_DirOpenIcon);
+    entryMenu_->addSeparator();
+    AddItem(entryMenu_, ids::PasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(entryMenu_, ids::CopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    entryMenu_->addSeparator();
+    AddItem(entryMenu_, ids::NewFolder, "New Folder", "folder-new", QStyle::SP_FileDialogNewFolder);
+    AddItem(entryMenu_, ids::NewSource, "New Source", "document-new", QStyle::SP_FileIcon);
+    AddItem(entryMenu_, ids::Delete, "Delete", "edit-delete", QStyle::SP_TrashIcon);
+}
+
+QAction* MainWindow::MenuItem(int id) const
+{
+    const auto it = items_.find(id);
+    return it != items_.end() ? it->second : nullptr;
+}
+
+void MainWindow::LayOutMainWindow()
+{
+    if (splitter_ == nullptr)
+        return;
+    splitter_->setGeometry(0, 0, client_->width(), client_->height());
+    if (QWidget* page = tabPanel_->currentWidget()) {
+        const QRect inner = page->contentsRect();
+        for (int viewId : {ids::SourceView, ids::ExampleView}) {
+            if (QWidget* view = Highlighter::ViewControl(viewId))
+                view->setGeometry(0, 0, inner.width(), inner.height());
+        }
+    }
+}
+
+void MainWindow::UpdateMenuBar()
+{
+    QPoint pointer = client_->mapFromGlobal(QCursor::pos());
+    if (!client_->rect().contains(pointer))
+        pointer = QPoint(-1, -1);
+    const bool foreground = isActiveWindow();
+    if (pointer.x() < kMenuCornerWidth && pointer.y() < kMenuCornerHeight && pointer.y() != -1 && foreground
+        && !menuBarShown_) {
+        menuBarShown_ = true;
+        mainMenu_->show();
+    } else if ((pointer.y() > kMenuCornerHeight || !foreground) && menuBarShown_) {
+        menuBarShown_ = false;
+        mainMenu_->hide();
+    }
+}
+
+void MainWindow::PlaceOverIdeEditor()
+{
+    const std::int64_t handle = ReadToolHandle("PB_TOOL_Scintilla");
+    if (handle == 0) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Quillbox"), ForDisplay(kNotAToolText),
+                        QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    const platform::ScreenRect rect = platform::ForeignWindowRect(platform::ResolveToolWindow(handle));
+    if (rect.IsEmpty())
+        return;
+    setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+void MainWindow::LoadPreviews()
+{
+    if (sourceView_)
+        sourceView_->LoadFile(tree_->GetSelectedPath());
+    if (exampleView_)
+        exampleView_->LoadFile(tree_->GetSelectedExamplePath());
+}
+
+int MainWindow::MainWindowInnerWidth() const
+{
+    return client_->width();
+}
+
+int MainWindow::SplitterPosition() const
+{
+    const QList<int> sizes = splitter_->sizes();
+    return sizes.isEmpty() ? 0 : sizes.front();
+}
+
+void MainWindow::SetSplitterPosition(int position)
+{
+    const int total = splitter_->width() - kSplitterHandle;
+    splitter_->setSizes({position, std::max(0, total - position)});
+}
+
+int MainWindow::ActiveTab() const
+{
+    return tabPanel_->currentIndex();
+}
+
+void MainWindow::SetActiveTab(int index)
+{
+    tabPanel_->setCurrentIndex(index);
+}
+
+bool MainWindow::DoubleclickItemChecked(int value) const
+{
+    const QAction* item = MenuItem(ids::DoubleclickOpenSource + value);
+    return item != nullptr && item->isChecked();
+}
+
+void MainWindow::CheckDoubleclickItem(int value)
+{
+    for (int v = 0; v < 4; ++v) {
+        if (QAction* item = MenuItem(ids::DoubleclickOpenSource + v))
+            item->setChecked(v == value);
+    }
+}
+
+int MainWindow::SelectedTreeIndex() const
+{
+    return tree_->SelectedIndex();
+}
+
+void MainWindow::SelectTreeIndex(int index)
+{
+    tree_->SelectIndex(index);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Quillbox ends only by losing the foreground, by the session's end, or by a fault.
+    event->ignore();
+}

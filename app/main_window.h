@@ -1,0 +1,86 @@
+// Quillbox's main window: the tree, the two previews, the splitter, both menus, and their layout.
+#pragma once
+
+#include "settings/tool_settings.h"
+
+#include <QMainWindow>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+class CodeViewer;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTabWidget;
+class SourceTree;
+
+enum class WindowMode { Tool, StandAlone };
+
+class MainWindow final : public QMainWindow, public ToolSettingsHost {
+    Q_OBJECT
+public:
+    MainWindow(WindowMode mode, const std::string& libraryFolder);
+    ~MainWindow() override;
+
+    WindowMode Mode() const { return mode_; }
+    SourceTree& Tree() { return *tree_; }
+    CodeViewer* SourceView() { return sourceView_.get(); }
+    CodeViewer* ExampleView() { return exampleView_.get(); }
+    QTabWidget* TabPanel() { return tabPanel_; }
+    QSplitter* Splitter() { return splitter_; }
+    QMenu* EntryMenu() { return entryMenu_; }
+    QAction* MenuItem(int id) const;
+
+    // Sizes the splitter to the client area and both views to the tab page.
+    void LayOutMainWindow();
+    // Shows the menu bar while the pointer rests in the client area's top-left corner.
+    void UpdateMenuBar();
+    // Lays the window exactly over the IDE's current editor, or warns when
+    // Quillbox was not started as a tool.
+    void PlaceOverIdeEditor();
+    // Loads both previews from the tree's selection.
+    void LoadPreviews();
+
+    // ToolSettingsHost
+    int MainWindowInnerWidth() const override;
+    int SplitterPosition() const override;
+    void SetSplitterPosition(int position) override;
+    int ActiveTab() const override;
+    void SetActiveTab(int index) override;
+    bool DoubleclickItemChecked(int value) const override;
+    void CheckDoubleclickItem(int value) override;
+    int SelectedTreeIndex() const override;
+    void SelectTreeIndex(int index) override;
+
+    // The client area: the window below the menu bar, when the bar is shown.
+    QWidget* ClientArea() const { return client_; }
+    bool MenuBarShown() const { return menuBarShown_; }
+
+Q_SIGNALS:
+    void MenuChosen(int item);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateTabPanel();
+    void CreateSplitter();
+    void CreateMainMenu();
+    void CreateEntryMenu();
+    QAction* AddItem(QMenu* menu, int id, const char* caption, const char* iconName, int fallbackIcon);
+
+    WindowMode mode_;
+    QWidget* client_ = nullptr;
+    std::unique_ptr<SourceTree> tree_;
+    QTabWidget* tabPanel_ = nullptr;
+    std::unique_ptr<CodeViewer> sourceView_;
+    std::unique_ptr<CodeViewer> exampleView_;
+    QSplitter* splitter_ = nullptr;
+    QMenuBar* mainMenu_ = nullptr;
+    QMenu* entryMenu_ = nullptr;
+    std::map<int, QAction*> items_;
+    bool menuBarShown_ = false;
+};

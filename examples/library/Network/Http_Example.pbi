@@ -1,0 +1,3 @@
+XIncludeFile "Http.pbi"
+
+Debug HttpGet("example.org")

@@ -1,0 +1,29 @@
+// The process's own life: its fault handler, the session's end signals, and ending it.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Called (outside any signal handler) with the description of an unexpected
+// fault and the source line where it happened (-1 when unknown). The handler
+// shows the report and ends the process; it never returns.
+using FaultReporter = void (*)(const char* description, int line);
+
+// Installs the process-wide handler for fatal signals. The report is made by a
+// fresh process: the running one is no longer in a state to show a window, so
+// the handler starts this program again with the arguments
+// `reportArgument description line`, waits for it, and ends with exit code 0.
+void InstallFaultHandler(const char* reportArgument);
+
+// The fault description for a signal and its si_code, as the report shows it.
+const char* DescribeFault(int signal, int code);
+
+// Ends the process at once, with exit code 0, when the desktop session asks
+// programs to end (SIGTERM, SIGHUP). Nothing is saved.
+void EndOnSessionSignals();
+
+// Ends the process now with exit code 0, without running exit handlers.
+[[noreturn]] void EndProcessNow();
+
+} // namespace platform

@@ -1,0 +1,38 @@
+# The Debian packages Quillbox needs; sourced by run.sh and test.sh.
+# shellcheck shell=bash
+
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev
+  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme)
+RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
+TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11)
+
+# Installs whichever of the given packages are missing: with apt-get as root,
+# otherwise prints the one command that would do it and fails.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null \
+      || { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; } \
+      || { echo "apt-get could not install: ${missing[*]}" >&2; return 1; }
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# Configures (once) and builds a tree; BUILD_DIR and BUILD_TYPE pick which.
+build_quillbox() {
+  local dir=${BUILD_DIR:-build} type=${BUILD_TYPE:-Release}
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+  fi
+  cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,43 @@
+# Starts a private X server (Xvfb) with the openbox window manager and exports
+# DISPLAY; stop_x11_session ends both. Sourced by run.sh, test.sh and CI.
+# shellcheck shell=bash
+
+X11_PIDS=()
+
+start_x11_session() {
+  local display=${1:-}
+  if [ -z "$display" ]; then
+    for n in $(seq 90 140); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+    done
+  fi
+  Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  X11_PIDS+=($!)
+  local i
+  for i in $(seq 1 100); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; return 1; }
+  export DISPLAY=$display
+  openbox --sm-disable >/dev/null 2>&1 &
+  X11_PIDS+=($!)
+  # openbox announces itself on the root window once it manages the screen.
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start on $display" >&2
+  return 1
+}
+
+stop_x11_session() {
+  local pid
+  for pid in "${X11_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in "${X11_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null
+  done
+  X11_PIDS=()
+}

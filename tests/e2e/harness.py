@@ -1,0 +1,235 @@
+"""Shared helpers for Quillbox's end-to-end tests: the built program on a real
+X server with openbox, observed and driven with the usual X11 command-line tools."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+QUILLBOX = os.environ.get("QUILLBOX", "")
+SOURCE_DIR = os.environ.get("QUILLBOX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+BINARY_DIR = os.environ.get("QUILLBOX_BINARY_DIR", os.path.join(SOURCE_DIR, "build"))
+SAMPLE_LIBRARY = os.path.join(SOURCE_DIR, "examples", "library")
+
+# Every wait is for a condition, bounded so that a slow machine passes and a
+# broken program fails instead of hanging.
+TIMEOUT = float(os.environ.get("QUILLBOX_E2E_TIMEOUT", "20"))
+
+
+def wait_for(condition, timeout=TIMEOUT, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def holds_for(condition, duration=0.7):
+    """True when condition stays true for the whole duration (for things that must not happen)."""
+    deadline = time.monotonic() + duration
+    while time.monotonic() < deadline:
+        if not condition():
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def run(*args, check=True):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
+    if check and result.returncode != 0:
+        raise AssertionError("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+def windows(name=None, pid=None, visible=True):
+    args = ["xdotool", "search"]
+    if visible:
+        args.append("--onlyvisible")
+    if pid is not None:
+        args += ["--pid", str(pid)]
+    args += ["--name", name if name is not None else "."]
+    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
+    return [int(w) for w in result.stdout.split()]
+
+
+def geometry(window):
+    """Absolute x, y, width, height of a window's client area."""
+    out = run("xwininfo", "-id", str(window))
+    values = {}
+    for line in out.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                values[key] = int(line.split(":", 1)[1])
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+
+def active_window():
+    result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True, timeout=TIMEOUT)
+    return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else 0
+
+
+def activate(window):
+    run("xdotool", "windowactivate", "--sync", str(window), check=False)
+
+
+def window_property(window, name):
+    return run("xprop", "-id", str(window), name, check=False)
+
+
+def screen_size():
+    out = run("xdpyinfo")
+    for line in out.splitlines():
+        if "dimensions:" in line:
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    raise AssertionError("no screen size")
+
+
+def move_pointer(x, y):
+    run("xdotool", "mousemove", str(x), str(y))
+
+
+def press_key(window, key):
+    activate(window)
+    run("xdotool", "key", "--clearmodifiers", key)
+
+
+def clipboard_text():
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=TIMEOUT)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+
+def set_clipboard_text(text):
+    # xclip stays in the background serving the text until another program takes the clipboard.
+    proc = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc.communicate(text.encode("utf-8"), timeout=TIMEOUT)
+    wait_for(lambda: clipboard_text() == text, what="clipboard to hold the text")
+
+
+def screenshot(window, path):
+    run(os.path.join(BINARY_DIR, "quillbox-screenshot"), str(window), path)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Quillbox:
+    """One run of the built program with a home folder of its own."""
+
+    def __init__(self, home, library=SAMPLE_LIBRARY, env=None):
+        self.home = home
+        environment = dict(os.environ)
+        environment["HOME"] = home
+        environment.pop("PB_TOOL_Scintilla", None)
+        environment.pop("PB_TOOL_MainWindow", None)
+        environment.pop("PB_TOOL_Preferences", None)
+        environment.update(env or {})
+        args = [QUILLBOX] + ([library] if library is not None else [])
+        self.proc = subprocess.Popen(args, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def windows(self, name="^Quillbox$"):
+        return windows(name, pid=self.pid)
+
+    def main_window(self, size=None):
+        """The main window once it is mapped (the largest Quillbox window, or one of the given size)."""
+        def find():
+            found = []
+            for w in self.windows():
+                try:
+                    g = geometry(w)
+                except AssertionError:
+                    continue
+                if size is None or (g[2], g[3]) == size:
+                    found.append((g[2] * g[3], w))
+            return max(found)[1] if found else None
+        return wait_for(find, what="Quillbox's main window")
+
+    def message_box(self, title="^Quillbox$"):
+        """A message box of this process: a window of that title smaller than the main window."""
+        def find():
+            for w in self.windows(title):
+                try:
+                    g = geometry(w)
+                except AssertionError:
+                    continue
+                if g[2] < 790 and g[3] < 590:
+                    return w
+            return None
+        return wait_for(find, what="a message box titled " + title)
+
+    def wait_exit(self, timeout=TIMEOUT):
+        return self.proc.wait(timeout=timeout)
+
+    def output(self):
+        return self.proc.stdout.read().decode("utf-8", "replace") if self.proc.stdout else ""
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait(timeout=TIMEOUT)
+
+
+class StandInIde:
+    """A real editor program playing the IDE: geany, with a scratch file open."""
+
+    def __init__(self, folder, text="; scratch\n"):
+        self.file = os.path.join(folder, "scratch.pb")
+        with open(self.file, "w") as f:
+            f.write(text)
+        config = os.path.join(folder, "geany-config")
+        os.makedirs(config, exist_ok=True)
+        self.proc = subprocess.Popen(["geany", "--new-instance", "--no-session", "--no-plugins",
+                                      "--config", config, self.file],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: next(iter(windows("scratch.pb", pid=self.proc.pid)), None),
+                               what="the stand-in IDE's window")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class QuillboxTestCase(unittest.TestCase):
+    """Gives every test a fresh home folder and ends whatever it started."""
+
+    def setUp(self):
+        if not QUILLBOX or not os.path.exists(QUILLBOX):
+            self.fail("QUILLBOX must name the built program")
+        if not os.environ.get("DISPLAY"):
+            self.fail("DISPLAY must name an X server with openbox (./test.sh starts one)")
+        self.home = tempfile.mkdtemp(prefix="quillbox-e2e-")
+        os.makedirs(os.path.join(self.home, ".purebasic"))
+        self._started = []
+
+    def tearDown(self):
+        for thing in reversed(self._started):
+            thing.stop()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self, library=SAMPLE_LIBRARY, env=None):
+        q = Quillbox(self.home, library, env)
+        self._started.append(q)
+        return q
+
+    def start_ide(self, text="; scratch\n"):
+        ide = StandInIde(self.home, text)
+        self._started.append(ide)
+        return ide
+
+    def settings_file(self):
+        return os.path.join(self.home, ".purebasic", "Quillbox.ini")
