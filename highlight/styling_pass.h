@@ -1,0 +1,50 @@
+// The styling pass and notification handling of highlighted views, as seen by the other Highlighter files.
+#pragma once
+
+#include "highlight/view_state.h"
+
+class QsciScintillaBase;
+
+namespace Highlighter {
+
+// Scintilla's notification codes; QScintilla turns them into signals and names no constants.
+constexpr int SCN_STYLENEEDED = 2000;
+constexpr int SCN_MODIFIED = 2008;
+constexpr int SCN_MARGINCLICK = 2010;
+constexpr int SCN_NEEDSHOWN = 2011;
+
+// The fields of Scintilla's notification record that the Highlighter reads.
+struct Notification {
+    int code = 0;
+    long position = 0;
+    long length = 0;
+    long linesAdded = 0;
+    int margin = 0;
+    const QsciScintillaBase* source = nullptr;  // when set, must be the view's own control
+};
+
+void OnNotify(int viewId, const Notification& notification);
+// Routes the control's SCN_* signals to OnNotify for this view id.
+void ConnectNotifications(int viewId, QsciScintillaBase* control);
+
+// Tokenizer pieces, exposed for the pass and its tests.
+struct NumberScan {
+    int length = 0;  // 0: the bytes do not begin with a number
+    int digits = 0;
+};
+NumberScan ScanNumber(ViewState& state, const unsigned char* text, int count);
+bool IsSeparator(ViewState& state, unsigned char byte, const KeywordEntry** entry);
+
+// How the pass hands token styles to Scintilla. Both store the same bytes:
+// PerToken sends SCI_SETSTYLING for every token, Batched collects the styles of
+// the pass and sends them with one SCI_SETSTYLINGEX.
+enum class StylingMode { PerToken, Batched };
+void SetStylingMode(StylingMode mode);
+StylingMode CurrentStylingMode();
+
+// Test seam: sees every token as the pass styles it, with its style before the
+// reduction to five bits. nullptr switches it off.
+using StylingTap = void (*)(void* context, int length, int style);
+void SetStylingTap(StylingTap tap, void* context);
+
+}  // namespace Highlighter

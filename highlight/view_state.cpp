@@ -1,0 +1,83 @@
+// The map from view id to control and ViewState, and word look-up for one view.
+#include "highlight/view_state.h"
+
+#include "highlight/keyword_table.h"
+
+#include <QObject>
+#include <unordered_map>
+
+namespace Highlighter {
+
+namespace {
+
+std::unordered_map<int, std::unique_ptr<ViewRecord>>& Views()
+{
+    static std::unordered_map<int, std::unique_ptr<ViewRecord>> views;
+    return views;
+}
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+ViewRecord* FindView(int viewId)
+{
+    auto& views = Views();
+    const auto found = views.find(viewId);
+    return found == views.end() ? nullptr : found->second.get();
+}
+
+bool ViewIdInUse(int viewId) { return Views().count(viewId) != 0; }
+
+void AttachView(std::unique_ptr<ViewRecord> record)
+{
+    const int viewId = record->state.viewId;
+    QsciScintillaBase* control = record->control;
+    // A control that its Qt parent destroys takes its state with it.
+    QObject::connect(control, &QObject::destroyed, [viewId, control] {
+        auto& views = Views();
+        const auto found = views.find(viewId);
+        if (found == views.end() || found->second->control != control)
+            return;
+        (void)found->second->ownedControl.release();  // already being destroyed
+        views.erase(found);
+    });
+    Views()[viewId] = std::move(record);
+}
+
+void DestroyView(int viewId)
+{
+    auto& views = Views();
+    const auto found = views.find(viewId);
+    if (found == views.end())
+        return;
+    std::unique_ptr<ViewRecord> record = std::move(found->second);
+    views.erase(found);
+    if (record->ownedControl)
+        record->ownedControl.reset();
+    else
+        delete record->control;
+}
+
+const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word)
+{
+    utf8Word = TrimSpaces(utf8Word);
+    if (utf8Word.empty())
+        return nullptr;
+    std::string& key = state.key;
+    KeywordTable::StartKey(key, state.viewId);
+    if (state.HasOption(CaseSensitive))
+        key.append(utf8Word);
+    else
+        AppendLowerUtf8(utf8Word, key);
+    return Keywords().Find(key);
+}
+
+}  // namespace Highlighter
