@@ -132,7 +132,9 @@ class Quillbox:
         environment.pop("PB_TOOL_Preferences", None)
         environment.update(env or {})
         args = [QUILLBOX] + ([library] if library is not None else [])
-        self.proc = subprocess.Popen(args, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.log_path = os.path.join(home, "quillbox-%d.log" % id(self))
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen(args, env=environment, stdout=log, stderr=subprocess.STDOUT)
 
     @property
     def pid(self):
@@ -172,7 +174,8 @@ class Quillbox:
         return self.proc.wait(timeout=timeout)
 
     def output(self):
-        return self.proc.stdout.read().decode("utf-8", "replace") if self.proc.stdout else ""
+        with open(self.log_path, "rb") as log:
+            return log.read().decode("utf-8", "replace")
 
     def stop(self):
         if self.proc.poll() is None:
