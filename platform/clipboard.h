@@ -19,9 +19,22 @@ void WaitServingClipboard(int milliseconds);
 // True once another program has fetched the text of the last SetClipboardText.
 bool ClipboardTextFetched();
 
+// How many times other programs have fetched the text of the last
+// SetClipboardText (asking for the text itself, not for the list of formats).
+int ClipboardFetchCount();
+
 // Called right before the process ends: when the clipboard still holds text
 // of this program, hands it to a helper process that keeps serving it until
-// another program takes the clipboard.
+// another program takes the clipboard. Returns once the helper has taken the
+// clipboard, or after a short bound.
 void KeepClipboardAfterExit();
+
+// True when the process was started as that helper; main() asks this first,
+// before anything else is set up, and then returns RunClipboardKeeper's result.
+bool IsClipboardKeeperInvocation(int argc, char** argv);
+
+// Serves the handed-over text until another program owns the clipboard or
+// the display goes away. Needs no QApplication.
+int RunClipboardKeeper(int argc, char** argv);
 
 } // namespace platform

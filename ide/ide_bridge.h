@@ -1,0 +1,41 @@
+// Talking to the IDE that started Quillbox: opening files in it and pasting into its editor.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// How a paste ended. Only Pasted means the keys went to the IDE's window.
+enum class PasteOutcome {
+    Pasted,
+    NotATool,           // no IDE window to paste into; the message was shown
+    ClipboardNotTaken,  // the clipboard could not be made to hold the text
+    IdeNotActivated,    // the IDE's window did not come to the foreground
+    KeysNotSent,        // the synthetic keys could not be sent
+    KeysHeld,           // the keys still read down when the wait ran out
+};
+
+struct PasteResult {
+    PasteOutcome outcome = PasteOutcome::NotATool;
+    bool wroteClipboard = false;   // the text had to be put on the clipboard
+    bool textFetched = false;      // the IDE was seen to fetch it before the restore
+};
+
+// The longest each step keeps trying. Every retry waits 10 ms.
+struct PasteLimits {
+    int retryMs = 2000;   // taking the clipboard, activating the IDE, keys released
+    int fetchMs = 1500;   // after the keys, for the IDE to fetch the text
+};
+
+// Starts the target as a program when it is an executable file, and
+// otherwise opens it (a file, folder or web address) the desktop's way.
+// Failures are not reported.
+void RunOrOpen(const std::string& target);
+
+// Opens a library file in the IDE: the desktop's association leads there.
+void OpenInIde(const std::string& path);
+
+// Types the text into the IDE's editor through the clipboard and Ctrl+V, and
+// puts the user's clipboard text back afterwards. Returns once the paste is
+// done or given up; it never runs Quillbox's own events meanwhile.
+PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {});

@@ -1,0 +1,164 @@
+// Which top-level window is active, and asking for another one to become active.
+#include "platform/window_system.h"
+
+#include "platform/x11/x11_private_connection.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace platform {
+namespace {
+
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
+{
+    return {reply, &std::free};
+}
+
+xcb_atom_t Intern(xcb_connection_t* c, const char* name)
+{
+    auto reply = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The first 32-bit value of a window's property; 0 when it has none.
+std::uint32_t WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_generic_error_t* error = nullptr;
+    auto reply = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), &error));
+    std::free(error);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_generic_error_t* error = nullptr;
+    auto reply = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &error));
+    std::free(error);
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
+bool WindowExists(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_generic_error_t* error = nullptr;
+    auto reply = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    return reply != nullptr;
+}
+
+xcb_window_t ParentOf(xcb_connection_t* c, xcb_window_t window)
+{
+    auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// An EWMH window manager names a check window that names itself again.
+bool HasEwmhManager(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t check = Intern(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t manager = WindowProperty(c, root, check, XCB_ATOM_WINDOW);
+    return manager != XCB_WINDOW_NONE && WindowProperty(c, manager, check, XCB_ATOM_WINDOW) == manager;
+}
+
+// The window the manager manages (it carries WM_STATE): the window itself, an
+// ancestor, or, for a manager's frame, a window inside it.
+xcb_window_t ManagedClientOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
+{
+    const xcb_atom_t wmState = Intern(c, "WM_STATE");
+    for (xcb_window_t w = window; w != XCB_WINDOW_NONE && w != root; w = ParentOf(c, w)) {
+        if (HasProperty(c, w, wmState))
+            return w;
+    }
+    auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (HasProperty(c, children[i], wmState))
+                return children[i];
+        }
+    }
+    return window;
+}
+
+xcb_window_t RootChildOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
+{
+    xcb_window_t current = window;
+    for (int guard = 0; guard < 64; ++guard) {
+        const xcb_window_t parent = ParentOf(c, current);
+        if (parent == XCB_WINDOW_NONE)
+            return XCB_WINDOW_NONE;
+        if (parent == root)
+            return current;
+        current = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+std::uint32_t ActiveWindowOn(xcb_connection_t* c, xcb_window_t root)
+{
+    if (HasEwmhManager(c, root))
+        return WindowProperty(c, root, Intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    // Without a manager the focus is the truth; toolkits focus a child of
+    // their top-level, so walk up to the root's child.
+    auto focus = Owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root)
+        return 0;
+    return RootChildOf(c, root, focus->focus);
+}
+
+bool ActivateOn(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
+{
+    if (window == XCB_WINDOW_NONE || !WindowExists(c, window))
+        return false;
+    if (HasEwmhManager(c, root)) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = ManagedClientOf(c, root, window);
+        message.type = Intern(c, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;     // the request comes from a pager-like tool, not the application
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        message.data.data32[2] = 0;
+        auto error = Owned(xcb_request_check(
+            c, xcb_send_event_checked(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                      reinterpret_cast<const char*>(&message))));
+        return error == nullptr;
+    }
+    auto focusError = Owned(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+    if (focusError)
+        return false;
+    const xcb_window_t top = RootChildOf(c, root, window);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, top != XCB_WINDOW_NONE ? top : window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return true;
+}
+
+} // namespace
+
+std::uint32_t ActiveWindow()
+{
+    x11::PrivateConnection* connection = x11::Private();
+    if (connection == nullptr)
+        return 0;
+    const std::uint32_t active = ActiveWindowOn(connection->xcb, connection->root);
+    x11::ServeQueuedEvents();
+    return active;
+}
+
+bool ActivateWindow(std::uint32_t window)
+{
+    x11::PrivateConnection* connection = x11::Private();
+    if (connection == nullptr)
+        return false;
+    const bool sent = ActivateOn(connection->xcb, connection->root, window);
+    x11::ServeQueuedEvents();
+    return sent;
+}
+
+} // namespace platform

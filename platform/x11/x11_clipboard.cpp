@@ -1,0 +1,135 @@
+// The desktop clipboard's text: served from Quillbox's own X connection, or Qt's clipboard off X11.
+#include "platform/clipboard.h"
+
+#include "platform/x11/posix_detached_start.h"
+#include "platform/x11/x11_clipboard_selection.h"
+#include "platform/x11/x11_private_connection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// An owner that has not answered in this time is taken to hold nothing.
+constexpr int kFetchLimitMs = 1000;
+// How long the ending process waits for the helper to take the clipboard
+// (it took about 40 ms when measured) and for transfers still going on.
+constexpr int kHandOverLimitMs = 2000;
+
+x11::ClipboardSelection* Selection()
+{
+    x11::PrivateConnection* connection = x11::Private();
+    return connection != nullptr ? connection->clipboard : nullptr;
+}
+
+// The text goes to the helper in a file only the user can read; the helper
+// deletes it as soon as it has read it.
+std::string WriteHandOverFile(const std::string& bytes)
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillbox-clipboard-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return {};
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+    return path;
+}
+
+std::string OwnExecutable()
+{
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof buffer ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+} // namespace
+
+// Shared with the helper's side: the argument that marks its invocation.
+extern const char kClipboardKeeperArgument[];
+const char kClipboardKeeperArgument[] = "--quillbox-clipboard-keeper";
+
+QString ClipboardText()
+{
+    if (x11::ClipboardSelection* selection = Selection()) {
+        const std::string text = selection->FetchText(kFetchLimitMs);
+        selection->Pump(0);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return qGuiApp != nullptr ? QGuiApplication::clipboard()->text() : QString();
+}
+
+bool SetClipboardText(const QString& text)
+{
+    if (x11::ClipboardSelection* selection = Selection()) {
+        const bool owned = selection->Own(text.toStdString());
+        selection->Pump(0);
+        return owned;
+    }
+    if (qGuiApp == nullptr)
+        return false;
+    QGuiApplication::clipboard()->setText(text);
+    return true;
+}
+
+void WaitServingClipboard(int milliseconds)
+{
+    if (x11::ClipboardSelection* selection = Selection()) {
+        selection->Pump(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool ClipboardTextFetched()
+{
+    x11::ClipboardSelection* selection = Selection();
+    return selection != nullptr && selection->Fetched();
+}
+
+int ClipboardFetchCount()
+{
+    x11::ClipboardSelection* selection = Selection();
+    return selection != nullptr ? selection->FetchCount() : 0;
+}
+
+void KeepClipboardAfterExit()
+{
+    x11::ClipboardSelection* selection = Selection();
+    if (selection == nullptr)
+        return;
+    selection->Pump(0);
+    if (selection->Owns() && selection->CurrentOwner() == selection->Window()) {
+        const std::string program = OwnExecutable();
+        const std::string file = WriteHandOverFile(selection->OwnedText());
+        if (!program.empty() && !file.empty()) {
+            if (!posix::StartDetached(program, {kClipboardKeeperArgument, file, std::to_string(selection->Window())}))
+                ::unlink(file.c_str());
+        } else if (!file.empty()) {
+            ::unlink(file.c_str());
+        }
+    }
+    // The helper takes over with a SelectionClear to us; until then, and
+    // until pieces of a large text still on their way have gone, we serve.
+    auto handedOver = [selection] { return !selection->Owns() && !selection->IsSending(); };
+    if (!handedOver())
+        selection->PumpUntil(kHandOverLimitMs, handedOver);
+}
+
+} // namespace platform
