@@ -1,0 +1,39 @@
+// The four operations through which Quillbox changes the library on disk.
+#pragma once
+
+#include "library/user_dialogs.h"
+
+#include <functional>
+#include <string>
+
+namespace library {
+
+// Each operation returns true when the library changed (OpenExample: when an
+// example was opened), and the caller then refreshes the tree. Paths are the
+// file system's bytes as the SourceTree gives them; an empty path does nothing.
+class FileOperations {
+public:
+    using OpenFile = std::function<void(const std::string& path)>;
+
+    // openInIde hands a file to the IDE (the program passes OpenInIde).
+    FileOperations(UserDialogs& dialogs, OpenFile openInIde);
+
+    // Asks for a name and makes that folder inside folder.
+    bool NewFolder(const std::string& folder);
+    // Asks for a name, makes name + ".pb" in folder, offers its example, opens it.
+    bool NewSource(const std::string& folder);
+    // After a yes, deletes the file with its example, or the folder with all it holds.
+    bool DeleteEntry(const std::string& path, const std::string& examplePath);
+    // Opens the existing example, or offers to create one and opens that.
+    bool OpenExample(const std::string& entryPath, const std::string& examplePath);
+
+private:
+    UserDialogs& dialogs_;
+    OpenFile openInIde_;
+};
+
+// A typed name is usable for a file or folder: not empty, no control
+// characters and none of " * / : < > ? \ |.
+bool IsValidNewName(const QString& name);
+
+} // namespace library

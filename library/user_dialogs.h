@@ -1,0 +1,35 @@
+// The questions the library operations ask the user, behind one small interface.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace library {
+
+// Every dialog is modal and shows no icon.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    // A one-line input with an editable default; OK or Enter gives the text,
+    // Escape or closing the dialog gives "".
+    virtual QString AskText(const QString& title, const QString& prompt, const QString& defaultText) = 0;
+    // Yes and No buttons; true for Yes.
+    virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+    // An OK button.
+    virtual void ShowMessage(const QString& title, const QString& text) = 0;
+};
+
+// The program's dialogs: QInputDialog and QMessageBox over parent.
+class QtUserDialogs final : public UserDialogs {
+public:
+    explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
+    QString AskText(const QString& title, const QString& prompt, const QString& defaultText) override;
+    bool AskYesNo(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& title, const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace library

@@ -1,0 +1,316 @@
+// The library operations on a fixture library, with the dialogs answered from a script.
+#include "library/file_operations.h"
+#include "library/scripted_user_dialogs.h"
+#include "library/source_tree.h"
+#include "settings/ide_preferences.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using library::ScriptedUserDialogs;
+
+namespace {
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QString Q(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+class FileOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        base_ = temp_.path().toStdString() + "/";
+        lib_ = base_ + "lib/";
+        fs::create_directories(lib_ + "Net");
+        Write(lib_ + "Net/Tcp.pbi", "; tcp\r\n");
+        Write(lib_ + "Net/Tcp_Example.pbi", "; tcp example\r\n");
+        Write(lib_ + "Net/Udp.pbi", "; udp\r\n");
+        Write(lib_ + "Readme.pb", "; readme\r\n");
+        SetNewFileEncoding(FileEncoding::Utf8);
+    }
+
+    void TearDown() override
+    {
+        // Put write permission back so that the temporary folder can go.
+        for (const auto& item : fs::recursive_directory_iterator(base_))
+            if (!item.is_symlink())
+                fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add);
+        SetNewFileEncoding(FileEncoding::Ansi);
+    }
+
+    void ExpectOnlyDialog(ScriptedUserDialogs::Kind kind, const QString& title, const QString& text)
+    {
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
+        EXPECT_EQ(dialogs_.ShownDialogs()[0].kind, kind);
+        EXPECT_EQ(dialogs_.ShownDialogs()[0].title, title);
+        EXPECT_EQ(dialogs_.ShownDialogs()[0].text, text);
+    }
+
+    QTemporaryDir temp_;
+    std::string base_;
+    std::string lib_;
+    ScriptedUserDialogs dialogs_;
+    std::vector<std::string> opened_;
+    library::FileOperations operations_{dialogs_, [this](const std::string& path) { opened_.push_back(path); }};
+};
+
+TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
+{
+    QWidget window;
+    SourceTree tree(2, &window, lib_);
+    tree.SelectIndex(0); // the folder Net/
+    ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Net/");
+    dialogs_.AnswerText("Inner");
+    EXPECT_TRUE(operations_.NewFolder(tree.GetSelectedFolder()));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
+    const auto& asked = dialogs_.ShownDialogs()[0];
+    EXPECT_EQ(asked.title, QStringLiteral("Quillbox - New Folder"));
+    EXPECT_EQ(asked.text, QStringLiteral("Choose an name for the new folder:"));
+    EXPECT_EQ(asked.defaultText, QStringLiteral("New Folder"));
+    EXPECT_TRUE(fs::is_directory(lib_ + "Net/Inner"));
+
+    tree.Refresh();
+    tree.SelectIndex(tree.ItemCount() - 1); // the file Readme.pb at the top level
+    ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Readme.pb");
+    dialogs_.AnswerText("New Folder");
+    EXPECT_TRUE(operations_.NewFolder(tree.GetSelectedFolder()));
+    EXPECT_TRUE(fs::is_directory(lib_ + "New Folder"));
+
+    // Nothing selected: no dialog at all.
+    dialogs_.Forget();
+    tree.SelectIndex(-1);
+    EXPECT_FALSE(operations_.NewFolder(tree.GetSelectedFolder()));
+    EXPECT_FALSE(operations_.NewSource(tree.GetSelectedFolder()));
+    EXPECT_FALSE(operations_.DeleteEntry(tree.GetSelectedPath(), tree.GetSelectedExamplePath()));
+    EXPECT_FALSE(operations_.OpenExample(tree.GetSelectedPath(), tree.GetSelectedExamplePath()));
+    EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(FileOperationsTest, NewFolderNames)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        bool created;
+        std::string folder; // what is on disk afterwards, when created
+    } cases[] = {
+        {"without trailing slash of the folder", QStringLiteral("Plain"), true, "Plain"},
+        {"trailing blanks dropped", QStringLiteral("Spaced  "), true, "Spaced"},
+        {"non-ascii", QStringLiteral("Caf\u00e9"), true, "Caf\xC3\xA9"},
+        {"cancelled", QString(), false, ""},
+        {"slash", QStringLiteral("a/b"), false, ""},
+        {"question mark", QStringLiteral("what?"), false, ""},
+        {"backslash", QStringLiteral("a\\b"), false, ""},
+        {"control character", QStringLiteral("a\tb"), false, ""},
+        {"pipe", QStringLiteral("a|b"), false, ""},
+        {"only blanks", QStringLiteral("   "), false, ""},
+        {"taken", QStringLiteral("Net"), false, ""},
+    };
+    for (const auto& c : cases) {
+        dialogs_.Forget();
+        const auto before = std::distance(fs::directory_iterator(lib_), fs::directory_iterator());
+        dialogs_.AnswerText(c.typed);
+        EXPECT_EQ(operations_.NewFolder(base_ + "lib"), c.created) << c.name;
+        EXPECT_EQ(dialogs_.ShownDialogs().size(), 1u) << c.name << ": no message follows";
+        const auto after = std::distance(fs::directory_iterator(lib_), fs::directory_iterator());
+        EXPECT_EQ(after, before + (c.created ? 1 : 0)) << c.name;
+        if (c.created)
+            EXPECT_TRUE(fs::is_directory(lib_ + c.folder)) << c.name;
+    }
+    EXPECT_FALSE(operations_.NewFolder(lib_ + "Readme.pb")) << "a file is no folder";
+}
+
+TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        FileEncoding encoding;
+        QString typed;
+        std::string file;    // below lib/Net/
+        std::string example; // below lib/Net/
+        std::string sourceBytes;
+        std::string exampleBytes;
+    } cases[] = {
+        {"utf-8, extension appended again", FileEncoding::Utf8, QStringLiteral("Tools.pb"), "Tools.pb.pb",
+         "Tools.pb_Example.pb", bom, bom + "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
+        {"ansi", FileEncoding::Ansi, QStringLiteral("Tools.pb"), "Tools.pb.pb", "Tools.pb_Example.pb", "",
+         "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
+        {"utf-8 non-ascii", FileEncoding::Utf8, QStringLiteral("Caf\u00e9"), "Caf\xC3\xA9.pb",
+         "Caf\xC3\xA9_Example.pb", bom, bom + "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n\r\n"},
+        {"ansi non-ascii", FileEncoding::Ansi, QStringLiteral("Caf\u00e9 \u20ac"), "Caf\xC3\xA9 \xE2\x82\xAC.pb",
+         "Caf\xC3\xA9 \xE2\x82\xAC_Example.pb", "", "XIncludeFile \"Caf\xE9 \x80.pb\"\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(lib_ + "Net");
+        fs::create_directory(lib_ + "Net");
+        dialogs_.Forget();
+        opened_.clear();
+        SetNewFileEncoding(c.encoding);
+        dialogs_.AnswerText(c.typed);
+        dialogs_.AnswerYesNo(true);
+        EXPECT_TRUE(operations_.NewSource(lib_ + "Net/")) << c.name;
+        const std::string source = lib_ + "Net/" + c.file;
+        const std::string example = lib_ + "Net/" + c.example;
+        EXPECT_EQ(Read(source), c.sourceBytes) << c.name;
+        EXPECT_EQ(Read(example), c.exampleBytes) << c.name;
+        EXPECT_EQ(opened_, (std::vector<std::string>{example, source})) << c.name;
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u) << c.name;
+        const auto& ask = dialogs_.ShownDialogs()[0];
+        EXPECT_EQ(ask.title, QStringLiteral("Quillbox - New Source"));
+        EXPECT_EQ(ask.text, QStringLiteral("Type in a name for the new file:"));
+        EXPECT_EQ(ask.defaultText, QStringLiteral("New file"));
+        EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+                  QStringLiteral("An Example file does not exist for \"") + Q(c.file) +
+                      QStringLiteral("\"! Do you want to create one?"));
+    }
+}
+
+TEST_F(FileOperationsTest, NewSourceNeverOverwrites)
+{
+    Write(lib_ + "Old.pb", "keep me");
+    dialogs_.AnswerText("Old");
+    EXPECT_FALSE(operations_.NewSource(lib_));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::Message);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text, QStringLiteral("Coudn't create the file \"") + Q(lib_) +
+                                                   QStringLiteral("Old.pb\"!"));
+    EXPECT_EQ(Read(lib_ + "Old.pb"), "keep me");
+    EXPECT_FALSE(fs::exists(lib_ + "Old_Example.pb"));
+    EXPECT_TRUE(opened_.empty());
+
+    // Declining the example still creates and opens the source.
+    dialogs_.Forget();
+    dialogs_.AnswerText("Fresh");
+    dialogs_.AnswerYesNo(false);
+    EXPECT_TRUE(operations_.NewSource(lib_));
+    EXPECT_FALSE(fs::exists(lib_ + "Fresh_Example.pb"));
+    EXPECT_EQ(opened_, std::vector<std::string>{lib_ + "Fresh.pb"});
+}
+
+TEST_F(FileOperationsTest, OpenExample)
+{
+    // An existing example opens without a question.
+    EXPECT_TRUE(operations_.OpenExample(lib_ + "Net/Tcp.pbi", lib_ + "Net/Tcp_Example.pbi"));
+    EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+    EXPECT_EQ(opened_, std::vector<std::string>{lib_ + "Net/Tcp_Example.pbi"});
+
+    // A missing one is offered; No changes nothing.
+    opened_.clear();
+    EXPECT_FALSE(operations_.OpenExample(lib_ + "Net/Udp.pbi", ""));
+    ExpectOnlyDialog(ScriptedUserDialogs::Kind::YesNo, QStringLiteral("Quillbox"),
+                     QStringLiteral("An Example file does not exist for \"Udp.pbi\"! Do you want to create one?"));
+    EXPECT_FALSE(fs::exists(lib_ + "Net/Udp_Example.pbi"));
+
+    dialogs_.AnswerYesNo(true);
+    SetNewFileEncoding(FileEncoding::Utf8);
+    EXPECT_TRUE(operations_.OpenExample(lib_ + "Net/Udp.pbi", ""));
+    EXPECT_EQ(Read(lib_ + "Net/Udp_Example.pbi"), "\xEF\xBB\xBFXIncludeFile \"Udp.pbi\"\r\n\r\n");
+    EXPECT_EQ(opened_, std::vector<std::string>{lib_ + "Net/Udp_Example.pbi"});
+
+    // A folder in the example's place: the creation fails with the message.
+    fs::create_directory(lib_ + "Readme_Example.pb");
+    dialogs_.Forget();
+    dialogs_.AnswerYesNo(true);
+    EXPECT_FALSE(operations_.OpenExample(lib_ + "Readme.pb", ""));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              QStringLiteral("Coudn't create the file \"") + Q(lib_) + QStringLiteral("Readme_Example.pb\"!"));
+
+    dialogs_.Forget();
+    for (const std::string& entry : {lib_ + "Net/", lib_ + "Gone.pb", std::string()})
+        EXPECT_FALSE(operations_.OpenExample(entry, "")) << entry;
+    EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+}
+
+TEST_F(FileOperationsTest, DeleteEntryTakesItsExample)
+{
+    const std::string entry = lib_ + "Net/Tcp.pbi";
+    EXPECT_FALSE(operations_.DeleteEntry(entry, lib_ + "Net/Tcp_Example.pbi"));
+    ExpectOnlyDialog(ScriptedUserDialogs::Kind::YesNo, QStringLiteral("Quillbox"),
+                     QStringLiteral("Are you sure you want to delete \"") + Q(entry) + QStringLiteral("\"?"));
+    EXPECT_TRUE(fs::exists(entry));
+    EXPECT_TRUE(fs::exists(lib_ + "Net/Tcp_Example.pbi"));
+
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(entry, lib_ + "Net/Tcp_Example.pbi"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(lib_ + "Net/Tcp_Example.pbi"));
+    EXPECT_TRUE(fs::exists(lib_ + "Net/Udp.pbi"));
+
+    dialogs_.Forget();
+    EXPECT_FALSE(operations_.DeleteEntry(entry, ""));
+    EXPECT_TRUE(dialogs_.ShownDialogs().empty()) << "nothing to delete, nothing asked";
+}
+
+TEST_F(FileOperationsTest, DeleteFolderStaysInsideIt)
+{
+    // Hidden files, files the tree does not show, a nested folder and a link out.
+    const std::string doomed = lib_ + "Doomed/";
+    fs::create_directories(doomed + ".cache/deep");
+    Write(doomed + ".hidden", "x");
+    Write(doomed + ".cache/deep/a.pb", "x");
+    Write(doomed + "notes.txt", "x");
+    Write(doomed + "Tcp_Example.pb", "x");
+    fs::create_directories(base_ + "outside/inner");
+    Write(base_ + "outside/inner/precious.pb", "precious");
+    fs::create_directory_symlink(base_ + "outside", doomed + "out");
+
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(doomed, ""));
+    ExpectOnlyDialog(ScriptedUserDialogs::Kind::YesNo, QStringLiteral("Quillbox"),
+                     QStringLiteral("Are you sure you want to delete \"") + Q(doomed) + QStringLiteral("\"?"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lib_ + "Doomed")));
+    EXPECT_EQ(Read(base_ + "outside/inner/precious.pb"), "precious");
+
+    // A link shown as a folder goes as a link; what it leads to stays.
+    fs::create_directory_symlink(base_ + "outside", lib_ + "Linked");
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Linked/", ""));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lib_ + "Linked")));
+    EXPECT_EQ(Read(base_ + "outside/inner/precious.pb"), "precious");
+}
+
+TEST_F(FileOperationsTest, ReadOnlyFileKeepsItsFolders)
+{
+    const std::string old = lib_ + "Old/";
+    fs::create_directories(old + "keep");
+    fs::create_directories(old + "gone");
+    Write(old + "keep/locked.pb", "locked");
+    Write(old + "keep/loose.pb", "x");
+    Write(old + "gone/x.pb", "x");
+    Write(old + "top.pb", "x");
+    fs::permissions(old + "keep/locked.pb", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    dialogs_.AnswerYesNo(true);
+    EXPECT_FALSE(operations_.DeleteEntry(old, ""));
+    EXPECT_EQ(Read(old + "keep/locked.pb"), "locked");
+    EXPECT_FALSE(fs::exists(old + "keep/loose.pb"));
+    EXPECT_FALSE(fs::exists(old + "gone"));
+    EXPECT_FALSE(fs::exists(old + "top.pb"));
+}
+
+} // namespace
