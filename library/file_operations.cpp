@@ -1,6 +1,7 @@
 // New folders, new sources and their examples, and deleting entries and folders.
 #include "library/file_operations.h"
 
+#include "ide/ide_bridge.h"
 #include "library/entry_names.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -68,6 +69,10 @@ bool IsValidNewName(const QString& name)
         }
     }
     return true;
+}
+
+FileOperations::FileOperations(UserDialogs& dialogs) : FileOperations(dialogs, &::OpenInIde)
+{
 }
 
 FileOperations::FileOperations(UserDialogs& dialogs, OpenFile openInIde)

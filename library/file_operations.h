@@ -15,7 +15,9 @@ class FileOperations {
 public:
     using OpenFile = std::function<void(const std::string& path)>;
 
-    // openInIde hands a file to the IDE (the program passes OpenInIde).
+    // Files are handed to the IDE with OpenInIde.
+    explicit FileOperations(UserDialogs& dialogs);
+    // Files are handed to openInIde instead (tests record them).
     FileOperations(UserDialogs& dialogs, OpenFile openInIde);
 
     // Asks for a name and makes that folder inside folder.
