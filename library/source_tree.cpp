@@ -48,15 +48,20 @@ public:
 
     void Scan(const std::string& folder, int level)
     {
-        platform::FolderListing listing(folder);
-        if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second)
-            return;
         const auto depth = static_cast<std::size_t>(level < 0 ? 0 : level);
         if (names_.size() <= depth)
             names_.resize(depth + 1);
         // Each depth has its own buffer: the recursion below must not disturb this one.
         std::vector<platform::ListedName> names = std::move(names_[depth]);
-        listing.ReadNames(names);
+        {
+            // Closed before going deeper, so a deep library holds one folder open at a time.
+            platform::FolderListing listing(folder);
+            if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second) {
+                names_[depth] = std::move(names);
+                return;
+            }
+            listing.ReadNames(names);
+        }
         for (const platform::ListedName& entry : names) {
             const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
             if (entry.isFolder) {
