@@ -2,6 +2,7 @@
 #include "library/file_operations.h"
 
 #include "ide/ide_bridge.h"
+#include "library/display_name.h"
 #include "library/entry_names.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -19,7 +20,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 QString Shown(const std::string& path)
 {
-    return QString::fromUtf8(path);
+    return DisplayName(path);
 }
 
 std::string WithTrailingSlash(std::string folder)

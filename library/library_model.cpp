@@ -1,6 +1,8 @@
 // The flat item list as a Qt tree model; parents and children are worked out once per scan.
 #include "library/library_model.h"
 
+#include "library/display_name.h"
+
 #include <utility>
 
 namespace library {
@@ -91,7 +93,7 @@ QModelIndex LibraryModel::IndexOfItem(int item) const
 QString LibraryModel::DisplayName(int item) const
 {
     const LibraryItem& it = Item(item);
-    return QString::fromUtf8(it.path.data() + it.nameStart, static_cast<qsizetype>(it.nameLength));
+    return library::DisplayName(std::string_view(it.path).substr(it.nameStart, it.nameLength));
 }
 
 QModelIndex LibraryModel::index(int row, int column, const QModelIndex& parent) const

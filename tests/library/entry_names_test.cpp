@@ -1,4 +1,5 @@
 // Name rules of the library: base names, entries, examples, and the listing order.
+#include "library/display_name.h"
 #include "library/entry_names.h"
 #include "library/source_tree.h"
 #include "platform/directory_listing.h"
@@ -77,6 +78,24 @@ TEST(EntryNames, ListingOrder)
         EXPECT_TRUE(platform::ListingOrderLess(c.first, c.second)) << c.name;
         EXPECT_FALSE(platform::ListingOrderLess(c.second, c.first)) << c.name;
     }
+}
+
+TEST(EntryNames, DisplayName)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    } cases[] = {
+        {"utf-8", "Caf\xC3\xA9 \xE2\x82\xAC.pb", QStringLiteral("Caf\u00e9 \u20ac.pb")},
+        {"latin-1 byte", "caf\xE9.pb", QStringLiteral("caf\u00e9.pb")},
+        {"mixed", "\xC3\xA9-\xE9-\x80", QStringLiteral("\u00e9-\u00e9-\u20ac")},
+        {"overlong slash", "a\xC0\xAF", QStringLiteral("a\u00c0\u00af")},
+        {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\u00ed\u00a0\u20ac")},
+        {"cut short", "x\xE2\x82", QStringLiteral("x\u00e2\u201a")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(library::DisplayName(c.bytes), c.shown) << c.name;
 }
 
 } // namespace

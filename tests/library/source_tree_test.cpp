@@ -106,8 +106,8 @@ TEST_F(SourceTreeTest, ItemsShowNamesIconsAndExpandButtons)
     EXPECT_FALSE(model->data(indexOf(7), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_FALSE(model->data(indexOf(8), Qt::DecorationRole).value<QIcon>().isNull());
 
-    // A name that is not UTF-8 shows as well as it decodes and keeps its bytes.
-    EXPECT_TRUE(model->data(indexOf(2)).toString().startsWith(QStringLiteral("caf")));
+    // A name that is not UTF-8 shows its stray byte as Windows-1252 and keeps its bytes.
+    EXPECT_EQ(model->data(indexOf(2)).toString(), QStringLiteral("caf\u00e9.pb"));
     EXPECT_EQ(tree->GetSelectedPath(), root_ + "caf\xE9.pb");
     EXPECT_TRUE(fs::exists(fs::path(tree->GetSelectedPath())));
 
