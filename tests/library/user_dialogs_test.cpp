@@ -1,0 +1,84 @@
+// The program's dialogs answered by keys: Escape gives "" or No, Enter the text or Yes.
+#include "library/user_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// Runs keys once the modal dialog is up, and records its caption and text.
+struct Answer {
+    std::function<void(QWidget*)> keys;
+    QString title;
+    QStringList texts;
+    QStringList plainTexts; // labels that show their text as it is, never as markup
+};
+
+void AnswerWhenShown(Answer& answer)
+{
+    QTimer::singleShot(0, [&answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            AnswerWhenShown(answer);
+            return;
+        }
+        answer.title = dialog->windowTitle();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            answer.texts << label->text();
+            if (label->textFormat() == Qt::PlainText)
+                answer.plainTexts << label->text();
+        }
+        answer.keys(dialog);
+    });
+}
+
+TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
+{
+    library::QtUserDialogs dialogs(nullptr);
+    const auto press = [](Qt::Key key) {
+        return [key](QWidget* dialog) { QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key); };
+    };
+
+    Answer escape{press(Qt::Key_Escape), {}, {}, {}};
+    AnswerWhenShown(escape);
+    EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")), QString());
+    EXPECT_EQ(escape.title, QStringLiteral("T"));
+    EXPECT_TRUE(escape.texts.contains(QStringLiteral("Prompt:")));
+
+    Answer enter{press(Qt::Key_Return), {}, {}, {}};
+    AnswerWhenShown(enter);
+    EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")),
+              QStringLiteral("New file"));
+
+    Answer typed{[](QWidget* dialog) {
+                     QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                     QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Mine"));
+                     QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+                 },
+                 {}, {}, {}};
+    AnswerWhenShown(typed);
+    EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")),
+              QStringLiteral("Mine"));
+
+    Answer no{press(Qt::Key_Escape), {}, {}, {}};
+    AnswerWhenShown(no);
+    EXPECT_FALSE(dialogs.AskYesNo(QStringLiteral("Quillbox"), QStringLiteral("Delete \"<b>x</b>\"?")));
+    EXPECT_EQ(no.title, QStringLiteral("Quillbox"));
+    EXPECT_TRUE(no.plainTexts.contains(QStringLiteral("Delete \"<b>x</b>\"?")));
+
+    Answer yes{press(Qt::Key_Return), {}, {}, {}};
+    AnswerWhenShown(yes);
+    EXPECT_TRUE(dialogs.AskYesNo(QStringLiteral("Quillbox"), QStringLiteral("Sure?")));
+
+    Answer ok{press(Qt::Key_Return), {}, {}, {}};
+    AnswerWhenShown(ok);
+    dialogs.ShowMessage(QStringLiteral("Quillbox"), QStringLiteral("Coudn't create the file \"x\"!"));
+    EXPECT_TRUE(ok.texts.contains(QStringLiteral("Coudn't create the file \"x\"!")));
+}
+
+} // namespace
