@@ -98,10 +98,22 @@ xcb_window_t RootChildOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t wi
     return XCB_WINDOW_NONE;
 }
 
+bool IsViewable(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_generic_error_t* error = nullptr;
+    auto reply = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 std::uint32_t ActiveWindowOn(xcb_connection_t* c, xcb_window_t root)
 {
-    if (HasEwmhManager(c, root))
-        return WindowProperty(c, root, Intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (HasEwmhManager(c, root)) {
+        // The manager may leave a window that was just unmapped named as
+        // active; a window that is not on screen is in front of nobody.
+        const xcb_window_t active = WindowProperty(c, root, Intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        return active != XCB_WINDOW_NONE && IsViewable(c, active) ? active : 0;
+    }
     // Without a manager the focus is the truth; toolkits focus a child of
     // their top-level, so walk up to the root's child.
     auto focus = Owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));

@@ -2,6 +2,7 @@
 #include "platform/x11/x11_clipboard_selection.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::x11 {
 namespace {
@@ -25,13 +26,31 @@ std::string ClipboardSelection::FetchText(int timeoutMs)
         return *text_;
     if (!IsValid() || CurrentOwner() == XCB_WINDOW_NONE)
         return {};
+    // Some owners hand out their data for whatever target is asked, so an
+    // image could come back as "text": the owner's list decides first.
     bool answered = false;
-    std::string text = FetchTarget(utf8_, timeoutMs, answered);
-    if (answered)
-        return text;
+    const std::string list = FetchTarget(targets_, timeoutMs, answered);
+    bool offersUtf8 = !answered;
+    bool offersLatin1 = !answered;
+    for (std::size_t i = 0; answered && i + sizeof(xcb_atom_t) <= list.size(); i += sizeof(xcb_atom_t)) {
+        xcb_atom_t target;
+        std::memcpy(&target, list.data() + i, sizeof target);
+        offersUtf8 = offersUtf8 || target == utf8_;
+        offersLatin1 = offersLatin1 || target == XCB_ATOM_STRING;
+    }
+    std::string text;
+    if (offersUtf8) {
+        text = FetchTarget(utf8_, timeoutMs, answered);
+        if (answered)
+            return text;
+    }
     // Older programs offer only ISO 8859-1 text.
-    text = FetchTarget(XCB_ATOM_STRING, timeoutMs, answered);
-    return answered ? Latin1ToUtf8(text) : std::string();
+    if (offersLatin1) {
+        text = FetchTarget(XCB_ATOM_STRING, timeoutMs, answered);
+        if (answered)
+            return Latin1ToUtf8(text);
+    }
+    return {};
 }
 
 // answered is false when the owner refused the target or did not reply in time.

@@ -1,6 +1,7 @@
 // Drives the IDE bridge and the clipboard from the command line, for the end-to-end tests.
 #include "ide/ide_bridge.h"
 #include "platform/clipboard.h"
+#include "platform/keyboard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +28,7 @@ const char* OutcomeName(PasteOutcome outcome)
 
 int Usage()
 {
-    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read | run-or-open TARGET\n", stderr);
+    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read | key-state | run-or-open TARGET\n", stderr);
     return 2;
 }
 
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
     } else if (command == "read") {
         const QByteArray text = platform::ClipboardText().toUtf8();
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    } else if (command == "key-state") {
+        std::printf("control=%d v=%d\n", platform::KeyIsDown(platform::Key::Control) ? 1 : 0,
+                    platform::KeyIsDown(platform::Key::V) ? 1 : 0);
     } else if (command == "run-or-open" && argc >= 3) {
         RunOrOpen(argv[2]);
     } else {
