@@ -5,7 +5,13 @@
 #include "app/ids.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "ide/ide_bridge.h"
+#include "library/file_operations.h"
 #include "library/source_tree.h"
+#include "library/user_dialogs.h"
+#include "platform/clipboard.h"
+#include "platform/file_system.h"
+#include "viewer/code_viewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +20,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -36,6 +44,63 @@ void Post(const Event& event)
     QTimer::singleShot(0, qApp, [event] { g_dispatch(event); });
 }
 
+// The program's dialogs, each counted as modal so that the focus moving to it
+// is not taken for the loss of the foreground.
+class ModalUserDialogs final : public library::UserDialogs {
+public:
+    explicit ModalUserDialogs(QWidget* parent) : dialogs_(parent) {}
+    QString AskText(const QString& title, const QString& prompt, const QString& defaultText) override
+    {
+        MainLoop::ModalScope modal;
+        return dialogs_.AskText(title, prompt, defaultText);
+    }
+    bool AskYesNo(const QString& title, const QString& text) override
+    {
+        MainLoop::ModalScope modal;
+        return dialogs_.AskYesNo(title, text);
+    }
+    void ShowMessage(const QString& title, const QString& text) override
+    {
+        MainLoop::ModalScope modal;
+        dialogs_.ShowMessage(title, text);
+    }
+
+private:
+    library::QtUserDialogs dialogs_;
+};
+
+library::FileOperations Operations(MainWindow& window)
+{
+    static ModalUserDialogs dialogs(&window);
+    return library::FileOperations(dialogs, [](const std::string& path) { OpenInIde(path); });
+}
+
+QString IncludeLine(const std::string& path)
+{
+    return QStringLiteral("XIncludeFile \"") + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
+        + QStringLiteral("\"");
+}
+
+// The tree has a selection and it names an existing file (not a folder, not
+// a file removed since the last scan).
+bool FileEntrySelected(MainWindow& window)
+{
+    return window.Tree().SelectedIndex() != -1 && platform::PathSize(window.Tree().GetSelectedPath()) >= 0;
+}
+
+void Refresh(MainWindow& window)
+{
+    QuietTree quiet;
+    window.Tree().Refresh();
+}
+
+void OpenSelectedExample(MainWindow& window)
+{
+    SourceTree& tree = window.Tree();
+    if (Operations(window).OpenExample(tree.GetSelectedPath(), tree.GetSelectedExamplePath()))
+        Refresh(window);
+}
+
 void ShowAbout()
 {
     MainLoop::ModalScope modal;
@@ -45,9 +110,34 @@ void ShowAbout()
     box.exec();
 }
 
-void CheckOnly(MainWindow& window, int item)
+// The first "On Doubleclick" item that carries the check mark decides.
+void RunDoubleclickAction(MainWindow& window)
 {
-    window.CheckDoubleclickItem(item - ids::DoubleclickOpenSource);
+    SourceTree& tree = window.Tree();
+    for (int item = ids::DoubleclickOpenSource; item <= ids::DoubleclickCopyInclude; ++item) {
+        if (!window.DoubleclickItemChecked(item - ids::DoubleclickOpenSource))
+            continue;
+        switch (item) {
+        case ids::DoubleclickOpenSource: OpenInIde(tree.GetSelectedPath()); break;
+        case ids::DoubleclickOpenExample: OpenSelectedExample(window); break;
+        case ids::DoubleclickPasteInclude: PasteIntoIde(IncludeLine(tree.GetSelectedPath())); break;
+        case ids::DoubleclickCopyInclude: platform::SetClipboardText(IncludeLine(tree.GetSelectedPath())); break;
+        }
+        return;
+    }
+}
+
+void ShowEntryMenu(MainWindow& window)
+{
+    window.activateWindow();
+    QAction* chosen = nullptr;
+    {
+        MainLoop::ModalScope modal;
+        chosen = window.EntryMenu()->exec(QCursor::pos() - QPoint(1, 1));
+    }
+    // The chosen item reaches the dispatch afterwards, as a menu event.
+    if (chosen != nullptr)
+        Post(MenuEvent{chosen->data().toInt()});
 }
 
 void OnControlEvent(MainWindow& window, const ControlEvent& event)
@@ -62,29 +152,88 @@ void OnControlEvent(MainWindow& window, const ControlEvent& event)
     case ControlEventType::SelectionChanged:
         window.LoadPreviews();
         break;
-    default:
+    case ControlEventType::LeftDoubleClick:
+        if (FileEntrySelected(window))
+            RunDoubleclickAction(window);
+        break;
+    case ControlEventType::RightClick:
+        ShowEntryMenu(window);
+        break;
+    case ControlEventType::Changed:
         break;
     }
 }
 
 void OnMenuEvent(MainWindow& window, const MenuEvent& event)
 {
+    SourceTree& tree = window.Tree();
     switch (event.item) {
+    case ids::OpenSource:
+        if (FileEntrySelected(window))
+            OpenInIde(tree.GetSelectedPath());
+        break;
+    case ids::OpenExample:
+        if (FileEntrySelected(window))
+            OpenSelectedExample(window);
+        break;
+    case ids::OpenFolder:
+        if (tree.SelectedIndex() != -1)
+            RunOrOpen(tree.GetSelectedFolder());
+        break;
+    case ids::PasteInclude:
+        if (FileEntrySelected(window))
+            PasteIntoIde(IncludeLine(tree.GetSelectedPath()));
+        break;
+    case ids::CopyInclude:
+        if (FileEntrySelected(window))
+            platform::SetClipboardText(IncludeLine(tree.GetSelectedPath()));
+        break;
+    case ids::NewFolder:
+        if (Operations(window).NewFolder(tree.GetSelectedFolder()))
+            Refresh(window);
+        break;
+    case ids::NewSource:
+        if (Operations(window).NewSource(tree.GetSelectedFolder()))
+            Refresh(window);
+        break;
+    case ids::Delete:
+        if (Operations(window).DeleteEntry(tree.GetSelectedPath(), tree.GetSelectedExamplePath()))
+            Refresh(window);
+        break;
     case ids::DoubleclickOpenSource:
     case ids::DoubleclickOpenExample:
     case ids::DoubleclickPasteInclude:
     case ids::DoubleclickCopyInclude:
-        CheckOnly(window, event.item);
+        window.CheckDoubleclickItem(event.item - ids::DoubleclickOpenSource);
         break;
     case ids::About:
         ShowAbout();
+        break;
+    case ids::Website:
+        RunOrOpen(QUILLBOX_WEBSITE);
         break;
     default:
         break;
     }
 }
 
-void OnRawMessage(MainWindow&, const RawMessage&) {}
+// The raw left double-click counts only over the tab panel's own window: its
+// tab strip, or a part of the panel that no page covers.
+void OnRawMessage(MainWindow& window, const RawMessage& message)
+{
+    if (message.number != kLeftButtonDoubleClick)
+        return;
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    QTabWidget* panel = window.TabPanel();
+    if (under == nullptr || (under != panel && under != panel->tabBar()))
+        return;
+    if (!FileEntrySelected(window))
+        return;
+    if (panel->currentIndex() == ids::SourceTab)
+        OpenInIde(window.Tree().GetSelectedPath());
+    else
+        OpenSelectedExample(window);
+}
 
 } // namespace
 

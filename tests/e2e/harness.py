@@ -236,3 +236,92 @@ class QuillboxTestCase(unittest.TestCase):
 
     def settings_file(self):
         return os.path.join(self.home, ".purebasic", "Quillbox.ini")
+
+
+class AccessibilityBus:
+    """A D-Bus session with the accessibility bus, so that a test can find
+    Quillbox's widgets (tree cells, menu items) by their text and screen place,
+    as a screen reader would. Programs started afterwards join it."""
+
+    def __init__(self):
+        out = run("dbus-launch", "--sh-syntax")
+        self.saved = {k: os.environ.get(k) for k in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID",
+                                                      "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
+        for statement in out.split(";"):
+            statement = statement.strip()
+            if statement.startswith("DBUS_SESSION_BUS_ADDRESS=") or statement.startswith("DBUS_SESSION_BUS_PID="):
+                key, value = statement.split("=", 1)
+                os.environ[key] = value.strip("'\"")
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        import pyatspi  # Debian's python3-pyatspi
+        self.pyatspi = pyatspi
+
+    def find(self, app_name, name, role=None):
+        """The first accessible object of the application with that name (and role name)."""
+        def search(node, depth):
+            if node is None or depth > 40:
+                return None
+            try:
+                if node.name == name and (role is None or node.getRoleName() == role):
+                    return node
+                for i in range(node.childCount):
+                    found = search(node.getChildAtIndex(i), depth + 1)
+                    if found is not None:
+                        return found
+            except Exception:
+                return None
+            return None
+
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == app_name:
+                found = search(app, 0)
+                if found is not None:
+                    return found
+        return None
+
+    def centre(self, node):
+        x, y, w, h = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return x + w // 2, y + h // 2
+
+    def wait_centre(self, app_name, name, role=None):
+        node = wait_for(lambda: self.find(app_name, name, role), what="%s %r" % (role or "object", name))
+        return self.centre(node)
+
+    def stop(self):
+        self.launcher.terminate()
+        pid = os.environ.get("DBUS_SESSION_BUS_PID")
+        if pid:
+            try:
+                os.kill(int(pid), signal.SIGTERM)
+            except (OSError, ValueError):
+                pass
+        for key, value in self.saved.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+
+
+def click(x, y, button=1, repeat=1):
+    run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), str(button))
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "20", text)
+
+
+def stand_in_opener(folder):
+    """A folder holding an xdg-open that records what it was asked to open,
+    one argument list per line; put it first on PATH."""
+    bin_dir = os.path.join(folder, "opener-bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    log = os.path.join(folder, "opened.txt")
+    script = os.path.join(bin_dir, "xdg-open")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % log)
+    os.chmod(script, 0o755)
+    return bin_dir, log

@@ -1,0 +1,66 @@
+"""The tree's commands as a user gives them: a right click on an entry, a
+choice in the pop-up menu, a name typed into the dialog."""
+
+import os
+import shutil
+import unittest
+
+from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click,
+                     press_key, run, stand_in_opener, type_text, wait_for)
+
+
+class EntryMenu(QuillboxTestCase):
+    def setUp(self):
+        super().setUp()
+        self.bus = AccessibilityBus()
+        self.library = os.path.join(self.home, "library")
+        shutil.copytree(SAMPLE_LIBRARY, self.library)
+        with open(os.path.join(self.home, ".purebasic", "purebasic.prefs"), "w") as f:
+            f.write("[CompilerDefaults]\nTextEncoding = 1\n")
+        opener_bin, self.opened = stand_in_opener(self.home)
+        self.env = {"PATH": opener_bin + os.pathsep + os.environ.get("PATH", "")}
+
+    def tearDown(self):
+        super().tearDown()
+        self.bus.stop()
+
+    def test_new_source_from_the_pop_up_menu(self):
+        ide = self.start_ide()
+        q = self.start(self.library, env=dict(self.env, PB_TOOL_Scintilla=str(ide.window),
+                                              PB_TOOL_MainWindow=str(ide.window)))
+        main = q.main_window()
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+
+        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
+        click(x, y, button=3)
+        # The pop-up menu is not in the accessibility tree; it is driven by
+        # its keys: from the bottom, Delete, then New Source.
+        menu = wait_for(lambda: next(iter(q.windows(".*")), None) if len(q.windows(".*")) > 1 else None,
+                        what="the pop-up menu")
+        del menu
+        run("xdotool", "key", "Up", "Up", "Return")
+
+        dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
+        press_key(dialog, "ctrl+a")
+        type_text("Tools")
+        press_key(dialog, "Return")
+        # No example for now.
+        question = q.message_box()
+        press_key(question, "n")
+
+        created = os.path.join(self.library, "Math", "Tools.pb")
+        wait_for(lambda: os.path.exists(self.opened) and created in open(self.opened).read(),
+                 what="the new source handed to the IDE")
+        with open(created, "rb") as f:
+            self.assertEqual(f.read(), b"\xef\xbb\xbf")
+        self.assertFalse(os.path.exists(os.path.join(self.library, "Math", "Tools_Example.pb")))
+
+        # The tree was scanned again: the new entry is there once Math is open.
+        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
+        click(x, y, repeat=2)
+        self.bus.wait_centre("Quillbox", "Tools.pb", "table cell")
+        self.assertIsNone(q.proc.poll())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
