@@ -59,6 +59,14 @@ std::string OwnExecutable()
     return length > 0 && static_cast<std::size_t>(length) < sizeof buffer ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
+// Text that Qt itself put on the clipboard (a copy from a Scintilla view, say).
+// Asking Qt's connection from ours would wait for Qt's event loop, which does
+// not run while we wait: so that text is taken from Qt directly.
+bool QtOwnsClipboard()
+{
+    return qGuiApp != nullptr && QGuiApplication::clipboard()->ownsClipboard();
+}
+
 } // namespace
 
 // Shared with the helper's side: the argument that marks its invocation.
@@ -67,6 +75,8 @@ const char kClipboardKeeperArgument[] = "--quillbox-clipboard-keeper";
 
 QString ClipboardText()
 {
+    if (QtOwnsClipboard())
+        return QGuiApplication::clipboard()->text();
     if (x11::ClipboardSelection* selection = Selection()) {
         const std::string text = selection->FetchText(kFetchLimitMs);
         selection->Pump(0);
@@ -114,6 +124,9 @@ void KeepClipboardAfterExit()
     x11::ClipboardSelection* selection = Selection();
     if (selection == nullptr)
         return;
+    // Qt hands its clipboard on only to a clipboard manager: take it over first.
+    if (QtOwnsClipboard())
+        selection->Own(QGuiApplication::clipboard()->text().toStdString());
     selection->Pump(0);
     if (selection->Owns() && selection->CurrentOwner() == selection->Window()) {
         const std::string program = OwnExecutable();
