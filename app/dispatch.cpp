@@ -69,10 +69,13 @@ private:
     library::QtUserDialogs dialogs_;
 };
 
+library::UserDialogs* g_dialogs = nullptr;
+
 library::FileOperations Operations(MainWindow& window)
 {
     static ModalUserDialogs dialogs(&window);
-    return library::FileOperations(dialogs, [](const std::string& path) { OpenInIde(path); });
+    return library::FileOperations(g_dialogs != nullptr ? *g_dialogs : dialogs,
+                                   [](const std::string& path) { OpenInIde(path); });
 }
 
 QString IncludeLine(const std::string& path)
@@ -256,6 +259,11 @@ void ConnectEvents(MainWindow& window, MainLoop& loop)
     QObject::connect(window.Splitter(), &QSplitter::splitterMoved, &window,
                      [] { g_dispatch(ControlEvent{ids::Splitter, ControlEventType::Changed}); });
     QObject::connect(&window, &MainWindow::MenuChosen, &window, [](int item) { Post(MenuEvent{item}); });
+}
+
+void UseUserDialogs(library::UserDialogs* dialogs)
+{
+    g_dialogs = dialogs;
 }
 
 void DispatchEvent(MainWindow& window, const Event& event)

@@ -1,0 +1,226 @@
+// The command dispatch on a small library: what every menu item, the tree's
+// double-click and the tab strip's double-click do, with and without a selection.
+#include "app/dispatch.h"
+#include "app/ids.h"
+#include "app/main_window.h"
+#include "library/scripted_user_dialogs.h"
+#include "library/source_tree.h"
+#include "platform/clipboard.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the dispatch asks the desktop to open instead of opening it.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public Q_SLOTS:
+    void Open(const QUrl& url) { urls << url.toString(); }
+};
+
+// The fixture library, in tree order:
+//   0 A.pb (example A_Example.pb, hidden)   1 B.pbi   2 Sub/   3 Sub/C.pb
+constexpr int kA = 0, kB = 1, kSub = 2, kC = 3, kNone = -1;
+
+// A fresh library, home folder and main window.
+struct Scene {
+    Scene()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        root = library.path() + "/";
+        Write("A.pb", "; a\r\n");
+        Write("A_Example.pb", "XIncludeFile \"A.pb\"\r\n");
+        Write("B.pbi", "; b\r\n");
+        QDir(library.path()).mkdir("Sub");
+        Write("Sub/C.pb", "; c\r\n");
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "Open");
+        UseUserDialogs(&dialogs);
+        window = std::make_unique<MainWindow>(WindowMode::Tool, root.toStdString());
+        window->show();
+        QApplication::processEvents();
+        platform::SetClipboardText(QStringLiteral("before"));
+    }
+
+    ~Scene()
+    {
+        UseUserDialogs(nullptr);
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(library.path() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    bool Exists(const QString& name) const { return QFileInfo::exists(library.path() + "/" + name); }
+    QString Url(const QString& name) const { return QUrl::fromLocalFile(root + name).toString(); }
+
+    void Dispatch(const Event& event)
+    {
+        DispatchEvent(*window, event);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir library;
+    QString root;
+    OpenedUrls opened;
+    library::ScriptedUserDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+struct MenuRow {
+    const char* name;
+    int item;
+    int selected;
+    std::function<void(Scene&)> prepare;
+    std::function<void(Scene&)> check;
+};
+
+TEST(Dispatch, EntryMenuItems)
+{
+    using T = Scene;
+    const auto nothingOpened = [](T& t) { EXPECT_TRUE(t.opened.urls.isEmpty()) << t.opened.urls.join(' ').toStdString(); };
+    const auto noDialog = [](T& t) { EXPECT_TRUE(t.dialogs.ShownDialogs().empty()); };
+    const auto unchanged = [&](T& t) {
+        nothingOpened(t);
+        noDialog(t);
+        EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+    };
+    const MenuRow rows[] = {
+        {"open source", ids::OpenSource, kA, {}, [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("A.pb")}); }},
+        {"open source, nothing selected", ids::OpenSource, kNone, {}, unchanged},
+        {"open source on a folder", ids::OpenSource, kSub, {}, unchanged},
+        {"open source, file removed since the scan", ids::OpenSource, kB,
+         [](T& t) { QFile::remove(t.library.path() + "/B.pbi"); }, unchanged},
+        {"open existing example without a question", ids::OpenExample, kA, {},
+         [&](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("A_Example.pb")}); noDialog(t); }},
+        {"missing example, declined", ids::OpenExample, kB, {},
+         [&](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+                       QStringLiteral("An Example file does not exist for \"B.pbi\"! Do you want to create one?"));
+             nothingOpened(t);
+             EXPECT_FALSE(t.Exists("B_Example.pbi"));
+         }},
+        {"missing example, created", ids::OpenExample, kB, [](T& t) { t.dialogs.AnswerYesNo(true); },
+         [](T& t) {
+             EXPECT_TRUE(t.Exists("B_Example.pbi"));
+             EXPECT_EQ(t.opened.urls, QStringList{t.Url("B_Example.pbi")});
+         }},
+        {"open folder of a file", ids::OpenFolder, kC, {},
+         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("Sub/")}); }},
+        {"open folder of a folder", ids::OpenFolder, kSub, {},
+         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("Sub/")}); }},
+        {"open folder, nothing selected", ids::OpenFolder, kNone, {}, unchanged},
+        {"copy include line", ids::CopyInclude, kA, {},
+         [](T& t) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "A.pb\""); }},
+        {"copy include line of a folder", ids::CopyInclude, kSub, {}, unchanged},
+        {"new folder, nothing selected", ids::NewFolder, kNone, {}, unchanged},
+        {"new folder beside a file", ids::NewFolder, kC, [](T& t) { t.dialogs.AnswerText("Made"); },
+         [](T& t) {
+             EXPECT_TRUE(t.Exists("Sub/Made"));
+             EXPECT_EQ(t.window->Tree().ItemCount(), 5);
+             // The refresh keeps the position, not the path.
+             EXPECT_EQ(t.window->SelectedTreeIndex(), kC);
+         }},
+        {"new source in a folder", ids::NewSource, kSub, [](T& t) { t.dialogs.AnswerText("Tools.pb"); },
+         [](T& t) {
+             EXPECT_TRUE(t.Exists("Sub/Tools.pb.pb"));
+             EXPECT_TRUE(t.opened.urls.contains(t.Url("Sub/Tools.pb.pb")));
+         }},
+        {"delete, nothing selected", ids::Delete, kNone, {}, unchanged},
+        {"delete an entry with its example", ids::Delete, kA, [](T& t) { t.dialogs.AnswerYesNo(true); },
+         [](T& t) {
+             EXPECT_FALSE(t.Exists("A.pb"));
+             EXPECT_FALSE(t.Exists("A_Example.pb"));
+             EXPECT_EQ(t.window->Tree().ItemCount(), 3);
+         }},
+        {"delete declined", ids::Delete, kA, {}, [](T& t) { EXPECT_TRUE(t.Exists("A.pb")); }},
+        {"website", ids::Website, kNone, {},
+         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{QStringLiteral(QUILLBOX_WEBSITE)}); }},
+    };
+    for (const MenuRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene;
+        scene.window->SelectTreeIndex(row.selected);
+        if (row.prepare)
+            row.prepare(scene);
+        scene.Dispatch(MenuEvent{row.item});
+        row.check(scene);
+    }
+}
+
+TEST(Dispatch, DoubleclickChoiceKeepsOneMarkAndDecidesTheAction)
+{
+    Scene t;
+    for (int item : {ids::DoubleclickPasteInclude, ids::DoubleclickPasteInclude, ids::DoubleclickCopyInclude}) {
+        t.Dispatch(MenuEvent{item});
+        for (int other = ids::DoubleclickOpenSource; other <= ids::DoubleclickCopyInclude; ++other)
+            EXPECT_EQ(t.window->MenuItem(other)->isChecked(), other == item) << item << " " << other;
+    }
+
+    t.window->SelectTreeIndex(kA);
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "A.pb\"");
+
+    t.Dispatch(MenuEvent{ids::DoubleclickOpenSource});
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    EXPECT_EQ(t.opened.urls, QStringList{t.Url("A.pb")});
+
+    t.Dispatch(MenuEvent{ids::DoubleclickOpenExample});
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    EXPECT_EQ(t.opened.urls.last(), t.Url("A_Example.pb"));
+
+    // A folder, or no mark at all, runs nothing.
+    t.opened.urls.clear();
+    t.window->SelectTreeIndex(kSub);
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    t.window->SelectTreeIndex(kA);
+    for (int value = 0; value < 4; ++value)
+        t.window->MenuItem(ids::DoubleclickOpenSource + value)->setChecked(false);
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    EXPECT_TRUE(t.opened.urls.isEmpty());
+}
+
+TEST(Dispatch, TabStripDoubleClickOpensTheShownFile)
+{
+    Scene t;
+    t.window->SelectTreeIndex(kA);
+    QTabBar* strip = t.window->TabPanel()->tabBar();
+    QCursor::setPos(strip->mapToGlobal(strip->tabRect(0).center()));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), strip);
+    t.Dispatch(RawMessage{kLeftButtonDoubleClick});
+    EXPECT_EQ(t.opened.urls, QStringList{t.Url("A.pb")});
+
+    t.window->SetActiveTab(ids::ExampleTab);
+    t.Dispatch(RawMessage{kLeftButtonDoubleClick});
+    EXPECT_EQ(t.opened.urls.last(), t.Url("A_Example.pb"));
+
+    // Inside a view the double-click is the view's own.
+    t.opened.urls.clear();
+    QWidget* page = t.window->TabPanel()->currentWidget();
+    QCursor::setPos(page->mapToGlobal(page->rect().center()));
+    t.Dispatch(RawMessage{kLeftButtonDoubleClick});
+    EXPECT_TRUE(t.opened.urls.isEmpty());
+}
+
+} // namespace
+
+#include "dispatch_test.moc"
