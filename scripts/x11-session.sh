@@ -33,11 +33,13 @@ start_x11_session() {
 
 stop_x11_session() {
   local pid
+  # Runs from EXIT traps: nothing here may change the script's exit status.
   for pid in "${X11_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
   done
   for pid in "${X11_PIDS[@]}"; do
-    wait "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
   done
   X11_PIDS=()
+  return 0
 }
