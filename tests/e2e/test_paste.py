@@ -1,10 +1,11 @@
 """Pasting an include line into a real editor playing the IDE: the clipboard
 round trip, the keys, and the ways a paste cannot happen."""
 
+import os
 import unittest
 
-from harness import activate, holds_for, press_key, run, wait_for, windows
-from x11_helpers import BridgeTestCase, keepers, read_clipboard
+from harness import QuillboxTestCase, activate, active_window, holds_for, press_key, run, wait_for, windows
+from x11_helpers import BridgeTestCase, ClipboardOwner, keepers, read_clipboard
 
 INCLUDE = 'XIncludeFile "/library/Net Tools/Sock\'et ü.pbi"'
 USER_TEXT = "the user's own text \u00e9\u20ac"
@@ -122,6 +123,36 @@ class ImageOwner:
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait()
+
+
+class FromQuillbox(QuillboxTestCase):
+    def test_menu_paste_reaches_the_editor_and_quillbox_ends_afterwards(self):
+        library = os.path.join(self.home, "library")
+        os.mkdir(library)
+        with open(os.path.join(library, "Only.pbi"), "w") as f:
+            f.write("; the one entry\n")
+        ide = self.start_ide()
+        owner = ClipboardOwner(USER_TEXT.encode("utf-8"))
+        self.addCleanup(owner.stop)
+        q = self.start(library, env={"PB_TOOL_Scintilla": str(ide.window), "PB_TOOL_MainWindow": str(ide.window)})
+        main = q.main_window()
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+        # The entry is the tree's first row; its menu's fourth item pastes.
+        run("xdotool", "mousemove", "--window", str(main), "60", "8", "click", "1")
+        run("xdotool", "click", "3")
+        wait_for(lambda: len(windows(pid=q.pid)) > 1, what="the entry menu")
+        run("xdotool", "key", "Down", "Down", "Down", "Down", "Return")
+        self.assertEqual(q.wait_exit(), 0)
+        wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")
+        press_key(ide.window, "ctrl+s")
+        expected = 'XIncludeFile "%s"; scratch\n' % os.path.join(library, "Only.pbi")
+
+        def saved():
+            with open(ide.file, encoding="utf-8") as f:
+                return f.read() == expected
+        wait_for(saved, what="the editor to hold the include line")
+        with open(self.settings_file(), "rb") as f:
+            self.assertIn(b"SplitterGadget", f.read())
 
 
 class KeyState(BridgeTestCase):
