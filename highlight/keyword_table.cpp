@@ -9,12 +9,6 @@ namespace Highlighter {
 
 namespace {
 
-std::unique_ptr<KeywordTable>& TableSlot()
-{
-    static std::unique_ptr<KeywordTable> table;
-    return table;
-}
-
 void AppendCodePoint(char32_t c, std::string& out)
 {
     if (c < 0x80) {
@@ -97,55 +91,99 @@ void AppendLowerUtf8(std::string_view text, std::string& out)
     }
 }
 
-KeywordTable::KeywordTable(std::size_t buckets) { entries_.rehash(buckets); }
-
-void KeywordTable::StartKey(std::string& key, int viewId)
+KeywordTable::KeywordTable(std::size_t buckets)
 {
-    key.resize(sizeof(std::int32_t));
-    const std::int32_t id = viewId;
-    std::memcpy(key.data(), &id, sizeof id);
+    std::size_t size = 16;
+    while (size < buckets)
+        size *= 2;
+    slots_.resize(size);
 }
 
-std::size_t KeywordTable::KeyHash::operator()(std::string_view key) const noexcept
+std::uint64_t KeywordTable::Hash(std::string_view key)
 {
-    // FNV-1a: keys are short, and this beats the library's general hash on them.
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char ch : key) {
-        h ^= static_cast<unsigned char>(ch);
-        h *= 1099511628211ull;
+    // Eight bytes at a time: keys are short and looked up once per token.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = key.size() * kMultiplier;
+    const char* p = key.data();
+    std::size_t left = key.size();
+    while (left >= 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 32;
+        p += 8;
+        left -= 8;
     }
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    if (left > 0) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, left);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 32;
+    }
+    h *= kMultiplier;
+    return h ^ (h >> 29);
+}
+
+void KeywordTable::Insert(Slot&& slot)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+    while (slots_[i].used)
+        i = (i + 1) & mask;
+    slots_[i] = std::move(slot);
+    ++count_;
+}
+
+void KeywordTable::Grow()
+{
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    count_ = 0;
+    for (Slot& slot : old)
+        if (slot.used)
+            Insert(std::move(slot));
 }
 
 void KeywordTable::Set(std::string_view key, const KeywordEntry& entry)
 {
-    const auto found = entries_.find(key);
-    if (found != entries_.end())
-        found->second = entry;
-    else
-        entries_.emplace(std::string(key), entry);
     ++generation_;
+    const std::uint64_t hash = Hash(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask; slots_[i].used; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash && slots_[i].key == key) {
+            slots_[i].entry = entry;
+            return;
+        }
+    }
+    if ((count_ + 1) * 2 > slots_.size())
+        Grow();
+    Insert(Slot{hash, std::string(key), entry, true});
 }
 
 void KeywordTable::RemoveView(int viewId)
 {
-    std::erase_if(entries_, [viewId](const auto& item) { return item.second.viewId == viewId; });
     ++generation_;
+    // Open addressing cannot simply blank a slot; put the survivors back instead.
+    std::vector<Slot> old(slots_.size());
+    old.swap(slots_);
+    count_ = 0;
+    for (Slot& slot : old)
+        if (slot.used && slot.entry.viewId != viewId)
+            Insert(std::move(slot));
 }
 
-KeywordTable& Keywords()
+namespace detail {
+
+std::unique_ptr<KeywordTable> keywordTable;
+
+void MakeKeywordTable()
 {
-    auto& table = TableSlot();
-    if (!table)
-        table = std::make_unique<KeywordTable>(512);
-    return *table;
+    if (!keywordTable)
+        keywordTable = std::make_unique<KeywordTable>(512);
 }
 
-void CreateKeywordTable()
-{
-    auto& table = TableSlot();
-    if (!table)
-        table = std::make_unique<KeywordTable>(512);
-}
+}  // namespace detail
+
+void CreateKeywordTable() { detail::MakeKeywordTable(); }
 
 }  // namespace Highlighter

@@ -4,9 +4,11 @@
 #include "highlight/highlighter.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace Highlighter {
 
@@ -21,30 +23,61 @@ class KeywordTable {
 
     // Keys are the view id's four bytes followed by the word as stored (already
     // lower-cased for a case-insensitive view); StartKey writes the id part.
-    static void StartKey(std::string& key, int viewId);
+    static void StartKey(std::string& key, int viewId)
+    {
+        const std::int32_t id = viewId;
+        key.resize(sizeof id);
+        std::memcpy(key.data(), &id, sizeof id);
+    }
+    static std::uint64_t Hash(std::string_view key);
 
     void Set(std::string_view key, const KeywordEntry& entry);
     const KeywordEntry* Find(std::string_view key) const
     {
-        const auto found = entries_.find(key);
-        return found == entries_.end() ? nullptr : &found->second;
+        // Linear probing in a power-of-two table that is never more than half full.
+        const std::uint64_t hash = Hash(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (!slot.used)
+                return nullptr;
+            if (slot.hash == hash && slot.key.size() == key.size() &&
+                std::memcmp(slot.key.data(), key.data(), key.size()) == 0)
+                return &slot.entry;
+        }
     }
     void RemoveView(int viewId);
 
-    // Changes with every Set and RemoveView, so views can tell when cached
-    // entry pointers went stale.
+    // Changes with every Set and RemoveView: entry pointers handed out before
+    // are stale then.
     std::uint64_t Generation() const { return generation_; }
 
  private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::string key;
+        KeywordEntry entry;
+        bool used = false;
     };
-    std::unordered_map<std::string, KeywordEntry, KeyHash, std::equal_to<>> entries_;
+    void Insert(Slot&& slot);
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
     std::uint64_t generation_ = 1;
 };
 
+namespace detail {
+extern std::unique_ptr<KeywordTable> keywordTable;
+void MakeKeywordTable();
+}  // namespace detail
+
 // The table made by CreateKeywordTable; made on first use if start-up skipped it.
-KeywordTable& Keywords();
+inline KeywordTable& Keywords()
+{
+    if (!detail::keywordTable)
+        detail::MakeKeywordTable();
+    return *detail::keywordTable;
+}
 
 }  // namespace Highlighter

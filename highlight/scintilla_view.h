@@ -28,6 +28,10 @@ class ScintillaView {
     long PositionFromLine(long line) const { return Send(Base::SCI_POSITIONFROMLINE, line); }
     long LineLength(long line) const { return Send(Base::SCI_LINELENGTH, line); }
     long GetLine(long line, char* buffer) const { return SendPointer(Base::SCI_GETLINE, line, buffer); }
+    const char* RangePointer(long position, long length) const
+    {
+        return reinterpret_cast<const char*>(Send(Base::SCI_GETRANGEPOINTER, position, length));
+    }
     long TextLength() const { return Send(Base::SCI_GETTEXTLENGTH); }
     void ClearAll() const { Send(Base::SCI_CLEARALL); }
     void SetText(const char* zeroTerminatedUtf8) const { SendPointer(Base::SCI_SETTEXT, 0, zeroTerminatedUtf8); }

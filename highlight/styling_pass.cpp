@@ -95,7 +95,7 @@ int StyleWord(Pass& pass, const unsigned char* text, int count, int& style, cons
     while (n < count && !classes[text[n]].separator && !IsBlank(text[n]))
         ++n;
     const KeywordEntry* after = n < count && classes[text[n]].separator ? classes[text[n]].entry : nullptr;
-    const KeywordEntry* own = FindWord(state, std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)));
+    const KeywordEntry* own = FindBareWord(state, std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)));
     foldEntry = own;
 
     if (state.pendingStyle != kStyleDefault) {
@@ -196,6 +196,25 @@ int StyleToken(Pass& pass, const unsigned char* text, int count)
     return n;
 }
 
+// While the pass runs, Scintilla keeps its reports of the pass's own style and
+// fold-level changes to itself: nothing here reads them, and turning each one
+// into a Qt signal costs more than the styling. Text changes stay reported.
+class QuietStyleReports {
+ public:
+    explicit QuietStyleReports(const ScintillaView& view)
+        : view_(view), mask_(view.Send(Sci::SCI_GETMODEVENTMASK))
+    {
+        view_.Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_ & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)));
+    }
+    ~QuietStyleReports() { view_.Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_)); }
+    QuietStyleReports(const QuietStyleReports&) = delete;
+    QuietStyleReports& operator=(const QuietStyleReports&) = delete;
+
+ private:
+    const ScintillaView& view_;
+    long mask_;
+};
+
 void StyleLine(Pass& pass, const unsigned char* text, int count)
 {
     while (count > 0) {
@@ -203,6 +222,25 @@ void StyleLine(Pass& pass, const unsigned char* text, int count)
         text += n;
         count -= n;
     }
+}
+
+// The length of the line at text, line end included, as SCI_LINELENGTH counts
+// it for the line ends this view uses (CR, LF and CR LF), without asking
+// Scintilla once per line.
+long LineLengthAt(const unsigned char* text, long left)
+{
+    long n = 0;
+    while (n < left) {
+        const unsigned char b = text[n++];
+        if (b == '\n')
+            break;
+        if (b == '\r') {
+            if (n < left && text[n] == '\n')
+                ++n;
+            break;
+        }
+    }
+    return n;
 }
 
 void OnStyleNeeded(int viewId, const ScintillaView& view, long position)
@@ -256,28 +294,32 @@ void StyleLines(int viewId, int firstLine, int lastLine, int endPosition)
     if (first > last)
         return;  // nothing to style; a start past the end would corrupt Scintilla's styled position
 
+    const QuietStyleReports quiet(view);
     const long start = view.PositionFromLine(first);
+    const long rangeEnd = last + 1 < lineCount ? view.PositionFromLine(last + 1) : view.TextLength();
     long budget = endPosition - start;
     view.StartStyling(start, kStyleMask);
+    // The lines' bytes straight from Scintilla's buffer, which stays put while
+    // only styles and levels change; the same bytes that SCI_GETLINE would copy.
+    const auto* text = reinterpret_cast<const unsigned char*>(view.RangePointer(start, rangeEnd - start));
+    long rangeLeft = rangeEnd - start;
     state.styles.clear();
 
     for (long line = first; line <= last; ++line) {
         state.foldDelta = 0;
         state.pendingStyle = kStyleDefault;
-        const long fullLength = view.LineLength(line);
+        const long fullLength = text ? LineLengthAt(text, rangeLeft) : view.LineLength(line);
+        rangeLeft -= fullLength;
         long length = fullLength;
         if (endPosition != -1) {
             if (length > budget)
                 length = budget;
             budget -= length;
         }
-        if (length > 0) {
-            if (state.line.size() < static_cast<std::size_t>(fullLength) + 1)
-                state.line.resize(static_cast<std::size_t>(fullLength) + 1);
-            const long fetched = view.GetLine(line, state.line.data());
-            if (fetched > 0)
-                StyleLine(pass, reinterpret_cast<const unsigned char*>(state.line.data()), static_cast<int>(length));
-        }
+        if (length > 0 && text)
+            StyleLine(pass, text, static_cast<int>(length));
+        if (text)
+            text += fullLength;
         if (pass.folding)
             FoldEndOfLine(state, view, line);
     }

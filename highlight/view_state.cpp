@@ -4,6 +4,7 @@
 #include "highlight/keyword_table.h"
 
 #include <QObject>
+#include <cstring>
 #include <unordered_map>
 
 namespace Highlighter {
@@ -69,14 +70,37 @@ void DestroyView(int viewId)
 const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word)
 {
     utf8Word = TrimSpaces(utf8Word);
-    if (utf8Word.empty())
-        return nullptr;
+    return utf8Word.empty() ? nullptr : FindBareWord(state, utf8Word);
+}
+
+const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
+{
+    const bool foldCase = !state.HasOption(CaseSensitive);
+    const std::int32_t id = state.viewId;
+    // Most words are short and ASCII: their key is built on the stack.
+    constexpr std::size_t kShortWord = 60;
+    if (utf8Word.size() <= kShortWord) {
+        char key[sizeof id + kShortWord];
+        std::memcpy(key, &id, sizeof id);
+        char* out = key + sizeof id;
+        bool ascii = true;
+        for (std::size_t i = 0; i < utf8Word.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(utf8Word[i]);
+            if (b >= 0x80 && foldCase) {
+                ascii = false;
+                break;
+            }
+            out[i] = static_cast<char>(foldCase && b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+        }
+        if (ascii)
+            return Keywords().Find(std::string_view(key, sizeof id + utf8Word.size()));
+    }
     std::string& key = state.key;
-    KeywordTable::StartKey(key, state.viewId);
-    if (state.HasOption(CaseSensitive))
-        key.append(utf8Word);
-    else
+    KeywordTable::StartKey(key, id);
+    if (foldCase)
         AppendLowerUtf8(utf8Word, key);
+    else
+        key.append(utf8Word);
     return Keywords().Find(key);
 }
 

@@ -35,7 +35,6 @@ struct ViewState {
     std::array<ByteClass, 256> byteClasses{};
     std::uint64_t byteClassesGeneration = 0;  // 0: stale
     std::string key;
-    std::string line;
     std::string styles;
 
     bool HasOption(int option) const { return (options & option) != 0; }
@@ -57,5 +56,7 @@ bool ViewIdInUse(int viewId);
 
 // The entry of a word for this view (FindKeyword without the id look-up).
 const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word);
+// The same for a word known to be non-empty and free of surrounding spaces.
+const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word);
 
 }  // namespace Highlighter

@@ -68,6 +68,20 @@ TEST(StylingPass, TokensAndStoredStyles)
     SetStylingMode(StylingMode::Batched);
 }
 
+TEST(StylingPass, EveryKindOfLineEnd)
+{
+    TestView view;
+    AddKeywords(view.Id(), QStringLiteral("If"), 1, Word | FoldOpen);
+    SetText(view.Id(), std::string_view("If\rb\nIf\r\n\r\rd"));
+    TokenRecorder recorder;
+    StyleLines(view.Id(), 0, -1, -1);
+    const std::vector<std::pair<int, int>> expected = {
+        {2, 1}, {1, 32}, {1, 32}, {1, 32}, {2, 1}, {1, 32}, {1, 32}, {1, 32}, {1, 32}, {1, 32}};
+    EXPECT_EQ(recorder.tokens, expected);
+    const std::vector<int> levels = {0x2400, 0x401, 0x2401, 0x402, 0x402, 0x402};
+    EXPECT_EQ(view.FoldLevels(), levels);
+}
+
 TEST(StylingPass, NestingDelimiterEndsAtMatchingClose)
 {
     TestView view;
