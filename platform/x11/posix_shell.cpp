@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ QUrl UrlOf(const std::string& target)
         if (url.isValid() && url.scheme().size() > 1)
             return url;
     }
-    return QUrl::fromLocalFile(text);
+    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
 } // namespace

@@ -30,6 +30,9 @@ std::string ClipboardSelection::FetchText(int timeoutMs)
     // image could come back as "text": the owner's list decides first.
     bool answered = false;
     const std::string list = FetchTarget(targets_, timeoutMs, answered);
+    // An owner that does not reply at all would not reply to the next question either.
+    if (!answered && !replied_)
+        return {};
     bool offersUtf8 = !answered;
     bool offersLatin1 = !answered;
     for (std::size_t i = 0; answered && i + sizeof(xcb_atom_t) <= list.size(); i += sizeof(xcb_atom_t)) {
@@ -57,6 +60,7 @@ std::string ClipboardSelection::FetchText(int timeoutMs)
 std::string ClipboardSelection::FetchTarget(xcb_atom_t target, int timeoutMs, bool& answered)
 {
     answered = false;
+    replied_ = false;
     xcb_delete_property(connection_, window_, fetch_property_);
     xcb_convert_selection(connection_, window_, clipboard_, target, fetch_property_, XCB_CURRENT_TIME);
     xcb_atom_t property = XCB_ATOM_NONE;
@@ -69,6 +73,7 @@ std::string ClipboardSelection::FetchTarget(xcb_atom_t target, int timeoutMs, bo
         property = notify->property;
         return true;
     });
+    replied_ = notified;
     if (!notified || property == XCB_ATOM_NONE)
         return {};
 

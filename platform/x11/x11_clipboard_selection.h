@@ -96,6 +96,7 @@ private:
     xcb_atom_t fetch_property_ = XCB_ATOM_NONE;
     xcb_atom_t time_property_ = XCB_ATOM_NONE;
 
+    bool replied_ = false;   // the owner answered the last fetch, even if it refused
     bool owns_ = false;
     int fetches_ = 0;
     xcb_timestamp_t owned_since_ = XCB_CURRENT_TIME;

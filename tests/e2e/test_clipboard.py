@@ -2,6 +2,7 @@
 process, and other programs' text is read in the formats they offer."""
 
 import os
+import signal
 import subprocess
 import unittest
 
@@ -54,6 +55,16 @@ class Clipboard(BridgeTestCase):
                 finally:
                     owner.terminate()
                     owner.wait()
+
+    def test_owner_that_never_answers_reads_as_no_text(self):
+        owner = self.own_clipboard("frozen")
+        owner.proc.send_signal(signal.SIGSTOP)
+        try:
+            read = self.driver("read")
+            read.finish()
+            self.assertEqual((read.returncode, read.output), (0, b""))
+        finally:
+            owner.proc.send_signal(signal.SIGCONT)
 
 
 if __name__ == "__main__":
