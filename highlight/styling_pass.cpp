@@ -302,13 +302,15 @@ void StyleLines(int viewId, int firstLine, int lastLine, int endPosition)
     // The lines' bytes straight from Scintilla's buffer, which stays put while
     // only styles and levels change; the same bytes that SCI_GETLINE would copy.
     const auto* text = reinterpret_cast<const unsigned char*>(view.RangePointer(start, rangeEnd - start));
+    // Lines are measured here only while Scintilla ends them at CR, LF and CR LF alone.
+    const bool measureLines = text && view.Send(Sci::SCI_GETLINEENDTYPESACTIVE) == Sci::SC_LINE_END_TYPE_DEFAULT;
     long rangeLeft = rangeEnd - start;
     state.styles.clear();
 
     for (long line = first; line <= last; ++line) {
         state.foldDelta = 0;
         state.pendingStyle = kStyleDefault;
-        const long fullLength = text ? LineLengthAt(text, rangeLeft) : view.LineLength(line);
+        const long fullLength = measureLines ? LineLengthAt(text, rangeLeft) : view.LineLength(line);
         rangeLeft -= fullLength;
         long length = fullLength;
         if (endPosition != -1) {

@@ -3,6 +3,7 @@
 
 #include "highlight/keyword_table.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <cstring>
 #include <unordered_map>
@@ -11,10 +12,26 @@ namespace Highlighter {
 
 namespace {
 
-std::unordered_map<int, std::unique_ptr<ViewRecord>>& Views()
+using ViewMap = std::unordered_map<int, std::unique_ptr<ViewRecord>>;
+
+// Views still alive when the program ends: a control without parent can only
+// be deleted while the application object exists; after it, the process end
+// takes it.
+struct ViewRegistry {
+    ViewMap views;
+    ~ViewRegistry()
+    {
+        if (QCoreApplication::instance())
+            return;
+        for (auto& item : views)
+            (void)item.second->ownedControl.release();
+    }
+};
+
+ViewMap& Views()
 {
-    static std::unordered_map<int, std::unique_ptr<ViewRecord>> views;
-    return views;
+    static ViewRegistry registry;
+    return registry.views;
 }
 
 std::string_view TrimSpaces(std::string_view text)
