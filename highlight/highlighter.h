@@ -40,7 +40,9 @@ struct KeywordEntry {
 // Start-up step: makes the one keyword table of the program (512 buckets).
 void CreateKeywordTable();
 
-// Returns 0 on failure, else the view id (the chosen one for AnyViewId).
+// 0 on failure; on success nonzero: the chosen id for AnyViewId, else 1. A used id
+// gets a new control and state (its keyword entries stay). A control without
+// parent belongs to the module until FreeView; otherwise to its Qt parent.
 int CreateView(int viewId, QWidget* parent, int x, int y, int width, int height, int options);
 void FreeView(int viewId);
 void AddKeywords(int viewId, const QString& words, int style, int flags);

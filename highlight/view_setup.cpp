@@ -5,8 +5,6 @@
 #include "highlight/view_state.h"
 
 #include <QFrame>
-#include <QList>
-#include <QStringView>
 #include <new>
 
 namespace Highlighter {
