@@ -9,6 +9,9 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QScrollBar>
+#include <QSignalBlocker>
+
 namespace {
 
 // The PureBasic keywords the IDE shows in its keyword colour.
@@ -36,6 +39,16 @@ public:
         return static_cast<int>(control_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
     }
     void ToggleFold(int line) { control_->SendScintilla(QsciScintillaBase::SCI_TOGGLEFOLD, static_cast<unsigned long>(line)); }
+    void ShowAllLines()
+    {
+        const int lineCount = LineCount();
+        control_->SendScintilla(QsciScintillaBase::SCI_SHOWLINES, 0UL, static_cast<long>(lineCount - 1));
+    }
+    void StopUndoHistory()
+    {
+        control_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+        control_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    }
 
 private:
     QsciScintillaBase* control_;
@@ -53,10 +66,21 @@ void CollectKeyValues(PreferenceFile& file, QString& words, Keep keep)
     }
 }
 
-void EmptyView(int viewId)
+// Unlocks the view and removes its text. Deleting text inside collapsed
+// blocks makes Scintilla unfold it line by line first, which on a big file
+// cost more than the load itself and left memory behind on every load, so
+// all lines are shown before the text goes.
+void ClearForText(int viewId)
 {
     Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 0);
+    if (QsciScintillaBase* control = Highlighter::ViewControl(viewId))
+        ViewMessages(control).ShowAllLines();
     Highlighter::ClearText(viewId);
+}
+
+void EmptyView(int viewId)
+{
+    ClearForText(viewId);
     Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 1);
 }
 
@@ -116,6 +140,11 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
     SetLexerOption(ViewId, SeparatorChars, QStringLiteral("=+-*\\/%()[],."));
     SetLexerOption(ViewId, NumberStyle, StyleNumber);
     SetViewOption(ViewId, ReadOnly, 1);
+    // Nobody can edit a preview, yet every load would otherwise keep the old
+    // and the new text in the undo history: memory grew by several times the
+    // file's size with each selection change.
+    if (QsciScintillaBase* control = ViewControl(ViewId))
+        ViewMessages(control).StopUndoHistory();
 }
 
 // Later registrations of a word replace earlier ones, which is how "(" ends as
@@ -191,8 +220,7 @@ bool CodeViewer::LoadFile(const std::string& path)
     }
     std::string text = SourceTextFromBytes(std::move(bytes));
 
-    Highlighter::SetViewOption(ViewId, Highlighter::ReadOnly, 0);
-    Highlighter::ClearText(ViewId);
+    ClearForText(ViewId);
     Highlighter::SetText(ViewId, std::string_view(text));
     text = std::string(); // the view has its own copy now
     Highlighter::StyleLines(ViewId, 0, -1, -1);
@@ -201,12 +229,20 @@ bool CodeViewer::LoadFile(const std::string& path)
         ViewMessages view(control);
         const int lineCount = view.LineCount();
         view.GotoLine(lineCount - 1);
-        // Blocks come up expanded; toggling every header, outer ones first,
-        // leaves nested blocks collapsed too when their parent is opened.
-        for (int line = 0; line < lineCount; ++line) {
-            if (view.FoldLevel(line) & kFoldHeaderFlag)
-                view.ToggleFold(line);
+        // Every toggle resizes the scroll bar, and the scroll area answers
+        // each resize with a queued relayout: tens of thousands of them after
+        // a big file. One announcement of the final range does the same.
+        QScrollBar* bar = control->verticalScrollBar();
+        {
+            const QSignalBlocker quiet(bar);
+            // Blocks come up expanded; toggling every header, outer ones first,
+            // leaves nested blocks collapsed too when their parent is opened.
+            for (int line = 0; line < lineCount; ++line) {
+                if (view.FoldLevel(line) & kFoldHeaderFlag)
+                    view.ToggleFold(line);
+            }
         }
+        Q_EMIT bar->rangeChanged(bar->minimum(), bar->maximum());
     }
     Highlighter::SetViewOption(ViewId, Highlighter::ReadOnly, 1);
     return true;
