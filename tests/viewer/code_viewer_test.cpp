@@ -369,7 +369,12 @@ std::string NestedSample()
 // must end exactly as one pass over the whole document.
 TEST_F(CodeViewerTest, ScrolledStylingEqualsWholeDocumentPass)
 {
-    WritePrefs(kFoldingPrefs + "Start_3 = While\nEnd_3 = Wend\n"s);
+    // The highlighter's sample sources come with the preferences they are meant for.
+    const QString samplePrefs = QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/highlight/ide.prefs");
+    if (QFile::exists(samplePrefs))
+        qputenv("PB_TOOL_Preferences", samplePrefs.toUtf8());
+    else
+        WritePrefs(kFoldingPrefs + "Start_3 = While\nEnd_3 = Wend\n"s);
     std::vector<std::pair<std::string, std::string>> samples = {{"nested sample", NestedSample()}};
     const QDir inputs(QStringLiteral(QUILLBOX_SOURCE_DIR "/tests/highlight/input"));
     for (const QString& name : inputs.entryList({QStringLiteral("*.pb")}, QDir::Files, QDir::Name)) {
