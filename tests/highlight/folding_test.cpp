@@ -1,6 +1,7 @@
 // Fold levels computed by the styling pass and the fold notifications.
 #include "view_fixture.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,25 @@ TEST(Folding, MarginClickTogglesHeadersOnly)
     click(1, 2);  // not a header
     EXPECT_TRUE(visible(1));
     EXPECT_TRUE(visible(2));
+}
+
+TEST(Folding, MouseClickInTheFoldMarginReachesTheView)
+{
+    TestView view;
+    RegisterFoldWords(view.Id());
+    SetMarginWidth(view.Id(), 2, 24);
+    view.Load("Procedure P()\r\nx = 1\r\nEndProcedure\r\n");
+    view.Parent()->resize(400, 300);
+    view.Parent()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.Parent()));
+    const ScintillaView v = view.View();
+    QWidget* surface = v.Control()->viewport();
+    const int x = static_cast<int>(v.Send(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) + 12;
+    const int y = static_cast<int>(v.Send(QsciScintillaBase::SCI_TEXTHEIGHT, 0)) / 2;
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(v.Send(QsciScintillaBase::SCI_GETLINEVISIBLE, 1), 0);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(v.Send(QsciScintillaBase::SCI_GETLINEVISIBLE, 1), 1);
 }
 
 TEST(Folding, NeedShownOpensAHeaderAtTheRangeEnd)
