@@ -396,8 +396,9 @@ TEST_F(CodeViewerTest, ScrolledStylingEqualsWholeDocumentPass)
         ASSERT_NE(control, nullptr) << name;
         Highlighter::SetViewOption(scrolled->GetViewId(), Highlighter::ReadOnly, 0);
         Highlighter::SetText(scrolled->GetViewId(), std::string_view(SourceTextFromBytes(bytes)));
-        if (name == samples.front().first)
+        if (name == samples.front().first) {
             ASSERT_NE(Highlighter::DumpStyles(scrolled->GetViewId()), expected) << "styled before it was shown";
+        }
         window.show();
         const long lineCount = Send(control, Base::SCI_GETLINECOUNT);
         const long page = std::max(1L, Send(control, Base::SCI_LINESONSCREEN));
