@@ -1,0 +1,54 @@
+// Fuzz target: preview files of arbitrary bytes decoded and split into lines.
+#include "viewer/source_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Valid UTF-8 without NUL, every line ending in CR LF and no other CR or LF:
+// what the view is promised.
+bool IsViewText(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || c == '\n')
+            return false;
+        if (c == '\r') {
+            if (i + 1 >= text.size() || text[i + 1] != '\n')
+                return false;
+            i += 2;
+            continue;
+        }
+        int length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
+            return false;
+        char32_t value = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (b & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return text.empty() || text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    std::string file(reinterpret_cast<const char*>(bytes), size);
+    (void)DetectSourceEncoding(file);
+    const std::string text = SourceTextFromBytes(std::move(file));
+    if (!IsViewText(text))
+        std::abort();
+    return 0;
+}
