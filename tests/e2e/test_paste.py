@@ -4,8 +4,8 @@ round trip, the keys, and the ways a paste cannot happen."""
 import os
 import unittest
 
-from harness import QuillboxTestCase, activate, active_window, holds_for, press_key, run, wait_for, windows
-from x11_helpers import BridgeTestCase, ClipboardOwner, keepers, read_clipboard
+from harness import QuillboxTestCase, activate, active_window, holds_for, press_key, run, wait_for
+from x11_helpers import BridgeTestCase, ClipboardOwner, keepers, read_clipboard, windows_of
 
 INCLUDE = 'XIncludeFile "/library/Net Tools/Sock\'et ü.pbi"'
 USER_TEXT = "the user's own text \u00e9\u20ac"
@@ -73,8 +73,8 @@ class Paste(BridgeTestCase):
     def test_stand_alone_shows_only_the_message_and_leaves_the_clipboard_alone(self):
         owner = self.own_clipboard(USER_TEXT)
         paste = self.driver("paste", INCLUDE)
-        box = wait_for(lambda: next(iter(windows("^Quillbox$", pid=paste.proc.pid)), None), what="the message box")
-        self.assertEqual(windows(pid=paste.proc.pid), [box])
+        box = wait_for(lambda: next(iter(windows_of(paste.proc.pid, "^Quillbox$")), None), what="the message box")
+        self.assertEqual(windows_of(paste.proc.pid), [box])
         press_key(box, "Return")
         self.assertEqual(paste.finish()["outcome"], "not-a-tool")
         self.assertTrue(owner.still_owns())
@@ -139,8 +139,9 @@ class FromQuillbox(QuillboxTestCase):
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
         # The entry is the tree's first row; its menu's fourth item pastes.
         run("xdotool", "mousemove", "--window", str(main), "60", "8", "click", "1")
+        before = set(windows_of(q.pid))
         run("xdotool", "click", "3")
-        wait_for(lambda: len(windows(pid=q.pid)) > 1, what="the entry menu")
+        wait_for(lambda: set(windows_of(q.pid)) - before, what="the entry menu")
         run("xdotool", "key", "Down", "Down", "Down", "Down", "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")

@@ -6,10 +6,26 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BINARY_DIR, TIMEOUT, StandInIde, run, wait_for, windows
+from harness import BINARY_DIR, TIMEOUT, StandInIde, run, wait_for
 
 DRIVER = os.path.join(BINARY_DIR, "ide-driver")
 KEEPER_ARGUMENT = "--quillbox-clipboard-keeper"
+
+
+def windows_of(pid, name=None):
+    """Visible windows of one process, those whose name matches when a name is given
+    (xdotool needs --all to combine the two; pop-up menus have no name at all)."""
+    args = ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid)]
+    if name is not None:
+        args += ["--name", name]
+    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
+    return [int(w) for w in result.stdout.split()]
+
+
+def windows_named(name):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                            capture_output=True, text=True, timeout=TIMEOUT)
+    return [int(w) for w in result.stdout.split()]
 
 
 def read_clipboard():
@@ -25,7 +41,11 @@ class ClipboardOwner:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.proc.stdin.write(data)
         self.proc.stdin.close()
-        wait_for(lambda: read_clipboard() == data, what="xclip to own the clipboard")
+        try:
+            wait_for(lambda: read_clipboard() == data, what="xclip to own the clipboard")
+        except AssertionError:
+            self.stop()
+            raise
 
     def still_owns(self):
         return self.proc.poll() is None
@@ -44,8 +64,13 @@ class XevWindow:
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen(["xev", "-event", "keyboard", "-name", name], stdout=self.log,
                                      stderr=subprocess.DEVNULL)
-        self.window = wait_for(lambda: next(iter(windows("^" + name + "$", pid=None)), None),
-                               what="the xev window " + name)
+        # xev sets no _NET_WM_PID: its window is found by its (unique) name.
+        try:
+            self.window = wait_for(lambda: next(iter(windows_named("^" + name + "$")), None),
+                                   what="the xev window " + name)
+        except AssertionError:
+            self.stop()
+            raise
 
     def key_events(self):
         """(event, keysym) in the order received, e.g. ("KeyPress", "Control_L")."""
