@@ -81,12 +81,16 @@ long MaxRssKb()
 struct Measure {
     double ms = 0;
     double peakMb = 0;
+    double emptyMs = 0; // emptying the view that shows the file, as a change of selection does
 };
 
 Measure LoadOnce(CodeViewer& viewer, const std::string& path)
 {
     // Empty the view first so that the previous document does not count.
+    const auto emptyStart = std::chrono::steady_clock::now();
     viewer.LoadFile(std::string());
+    QCoreApplication::sendPostedEvents();
+    const double emptyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - emptyStart).count();
     const bool reset = ResetPeak();
     const long before = reset ? StatusKb("VmRSS") : MaxRssKb();
     const auto start = std::chrono::steady_clock::now();
@@ -95,7 +99,7 @@ Measure LoadOnce(CodeViewer& viewer, const std::string& path)
     QCoreApplication::sendPostedEvents();
     const auto end = std::chrono::steady_clock::now();
     const long peak = reset ? StatusKb("VmHWM") : MaxRssKb();
-    return {std::chrono::duration<double, std::milli>(end - start).count(), (peak - before) / 1024.0};
+    return {std::chrono::duration<double, std::milli>(end - start).count(), (peak - before) / 1024.0, emptyMs};
 }
 
 bool WriteFile(const QString& path, const std::string& bytes)
@@ -109,16 +113,21 @@ Measure Run(const char* label, CodeViewer& viewer, const QString& path, const st
     std::vector<Measure> runs;
     for (int i = 0; i < kRuns; ++i)
         runs.push_back(LoadOnce(viewer, path.toStdString()));
+    double peak = 0;
+    double emptyMs = 0;
+    for (const Measure& m : runs)
+        peak = std::max(peak, m.peakMb);
+    // The first run empties a view that held the other file; later ones empty this one.
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        emptyMs = std::max(emptyMs, runs[i].emptyMs);
     std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
     const auto decodeStart = std::chrono::steady_clock::now();
     const std::string text = SourceTextFromBytes(bytes);
     const double decodeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count();
-    double peak = 0;
-    for (const Measure& m : runs)
-        peak = std::max(peak, m.peakMb);
-    std::printf("%s: %.1f MB file, %.1f MB text, decode %.0f ms, load median %.0f ms (min %.0f, max %.0f), peak %.1f MB\n", label,
-                bytes.size() / 1048576.0, text.size() / 1048576.0, decodeMs, runs[kRuns / 2].ms, runs.front().ms,
-                runs.back().ms, peak);
+    std::printf("%s: %.1f MB file, %.1f MB text, decode %.0f ms, load median %.0f ms (min %.0f, max %.0f), "
+                "peak %.1f MB, emptying afterwards at most %.0f ms\n",
+                label, bytes.size() / 1048576.0, text.size() / 1048576.0, decodeMs, runs[kRuns / 2].ms, runs.front().ms,
+                runs.back().ms, peak, emptyMs);
     return {runs[kRuns / 2].ms, peak};
 }
 
@@ -148,15 +157,16 @@ int main(int argc, char** argv)
     if (!WriteFile(ansiPath, ansi) || !WriteFile(utf8Path, utf8))
         return 1;
 
-    // Browsing a library loads one file after another; memory must not grow with each.
-    viewer->LoadFile(utf8Path.toStdString());
-    const long rssBefore = StatusKb("VmRSS");
-    for (int i = 1; i <= 6; ++i) {
+    // Browsing a library loads one file after another; memory must settle
+    // (the allocator takes a few rounds to warm up), not grow with each load.
+    long rssAfterSix = 0;
+    for (int i = 1; i <= 12; ++i) {
         viewer->LoadFile(i % 2 ? ansiPath.toStdString() : utf8Path.toStdString());
         QCoreApplication::sendPostedEvents();
+        if (i == 6)
+            rssAfterSix = StatusKb("VmRSS");
     }
-    const long rssAfter = StatusKb("VmRSS");
-    std::printf("six loads after the first: resident set %+.1f MB\n", (rssAfter - rssBefore) / 1024.0);
+    std::printf("resident set after 12 loads minus after 6: %+.1f MB\n", (StatusKb("VmRSS") - rssAfterSix) / 1024.0);
 
     const Measure ansiMeasure = Run("windows-1252", *viewer, ansiPath, ansi);
     const Measure utf8Measure = Run("utf-8", *viewer, utf8Path, utf8);

@@ -67,9 +67,9 @@ void CollectKeyValues(PreferenceFile& file, QString& words, Keep keep)
 }
 
 // Unlocks the view and removes its text. Deleting text inside collapsed
-// blocks makes Scintilla unfold it line by line first, which on a big file
-// cost more than the load itself and left memory behind on every load, so
-// all lines are shown before the text goes.
+// blocks has Scintilla unfold them one by one first, each with its own
+// scroll-bar relayout, which on a big file cost more than the load itself;
+// showing all lines in one step before the text goes avoids that.
 void ClearForText(int viewId)
 {
     Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 0);
