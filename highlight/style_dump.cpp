@@ -18,7 +18,7 @@ std::string DumpStyles(int viewId)
     char field[32];
     const long lines = view.LineCount();
     for (long line = 0; line < lines; ++line) {
-        std::snprintf(field, sizeof field, "%ld\t0x%04X\t", line + 1, static_cast<unsigned>(view.FoldLevel(line)));
+        std::snprintf(field, sizeof field, "%ld\t0x%04X\t", line, static_cast<unsigned>(view.FoldLevel(line)));
         out += field;
         const long start = view.PositionFromLine(line);
         const long end = start + view.LineLength(line);
