@@ -48,12 +48,14 @@ def run(*args, check=True):
 
 
 def windows(name=None, pid=None, visible=True):
-    args = ["xdotool", "search"]
+    # xdotool joins its conditions with OR unless told --all.
+    args = ["xdotool", "search", "--all"]
     if visible:
         args.append("--onlyvisible")
     if pid is not None:
         args += ["--pid", str(pid)]
-    args += ["--name", name if name is not None else "."]
+    if name is not None or pid is None:
+        args += ["--name", name if name is not None else "."]
     result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
     return [int(w) for w in result.stdout.split()]
 
@@ -141,6 +143,7 @@ class Quillbox:
         return self.proc.pid
 
     def windows(self, name="^Quillbox$"):
+        """This process's visible windows with that name (any name for None)."""
         return windows(name, pid=self.pid)
 
     def main_window(self, size=None):
@@ -199,12 +202,10 @@ class StandInIde:
                                what="the stand-in IDE's window")
 
     def stop(self):
+        # geany would ask about unsaved changes on SIGTERM.
         if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+            self.proc.kill()
+            self.proc.wait(timeout=TIMEOUT)
 
 
 class QuillboxTestCase(unittest.TestCase):

@@ -35,9 +35,7 @@ class EntryMenu(QuillboxTestCase):
         click(x, y, button=3)
         # The pop-up menu is not in the accessibility tree; it is driven by
         # its keys: from the bottom, Delete, then New Source.
-        menu = wait_for(lambda: next(iter(q.windows(".*")), None) if len(q.windows(".*")) > 1 else None,
-                        what="the pop-up menu")
-        del menu
+        wait_for(lambda: len(q.windows(None)) > 1, what="the pop-up menu")
         run("xdotool", "key", "Up", "Up", "Return")
 
         dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
@@ -49,8 +47,12 @@ class EntryMenu(QuillboxTestCase):
         press_key(question, "n")
 
         created = os.path.join(self.library, "Math", "Tools.pb")
-        wait_for(lambda: os.path.exists(self.opened) and created in open(self.opened).read(),
-                 what="the new source handed to the IDE")
+        def handed_over():
+            if not os.path.exists(self.opened):
+                return False
+            with open(self.opened) as f:
+                return created in f.read()
+        wait_for(handed_over, what="the new source handed to the IDE")
         with open(created, "rb") as f:
             self.assertEqual(f.read(), b"\xef\xbb\xbf")
         self.assertFalse(os.path.exists(os.path.join(self.library, "Math", "Tools_Example.pb")))
