@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -91,6 +92,9 @@ Measure LoadOnce(CodeViewer& viewer, const std::string& path)
     viewer.LoadFile(std::string());
     QCoreApplication::sendPostedEvents();
     const double emptyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - emptyStart).count();
+    // Hand freed memory back first: otherwise the load reuses pages the
+    // previous document left behind, and its footprint looks smaller than it is.
+    malloc_trim(0);
     const bool reset = ResetPeak();
     const long before = reset ? StatusKb("VmRSS") : MaxRssKb();
     const auto start = std::chrono::steady_clock::now();
