@@ -2,7 +2,9 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +36,31 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Gives the unnamed file open as fd a free name made from pattern (ending in
+// "XXXXXX", replaced). Linking through /proc needs no privilege.
+bool LinkUnnamedFile(int fd, std::string& pattern)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string stem = pattern.substr(0, pattern.size() - 6);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull
+                              ^ reinterpret_cast<std::uintptr_t>(&pattern);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            name += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            pattern = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool IsReadOnly(const struct stat& st)
@@ -89,17 +116,30 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
     // Keep the permissions of the file being replaced, if there is one.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    else
-        ::fchmod(fd, 0644);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    // The new content is written and flushed into a file without a name where
+    // the file system allows it, so that a process killed during the slow part
+    // leaves no trace; it gets a temporary name only just before the rename.
+    std::string temp = path + ".XXXXXX";
+    bool written = false;
+    int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, mode);
+        written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && LinkUnnamedFile(fd, temp);
+        if (!written) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::fchmod(fd, mode);
+        written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    }
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -120,8 +160,17 @@ bool FolderIsWritable(const std::string& folder)
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
+    // A file without a name answers the question and leaves nothing behind,
+    // even when the process is killed right here.
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return false;
     std::string probe = folder + "/.quillbox-probe.XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    fd = ::mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);
