@@ -6,12 +6,14 @@
 # script fails when any target finds one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 dir=${QUILLBOX_FUZZ_DIR:-build-fuzz}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(preference_document tool_handle source_text styling_pass)
 
+ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
