@@ -21,23 +21,11 @@ trap stop_x11_session EXIT
 build/quillbox "$library" &
 pid=$!
 
-# Waits up to 10 s for a window named Quillbox whose size matches $1 (a regex on "WxH").
-wait_for_window() {
-  local size=$1 i w
-  for i in $(seq 1 100); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Quillbox$' 2>/dev/null); do
-      xwininfo -id "$w" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}' | grep -Eq "^$size\$" && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
 # Started by hand, Quillbox first says that it is meant to run as an IDE tool.
-if box=$(wait_for_window '[0-9]+x[0-9]+'); then
+if box=$(wait_for_quillbox_window "$pid" '[0-9]+x[0-9]+'); then
   xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null || true
 fi
-main=$(wait_for_window '800x600') || { echo "Quillbox's window did not appear" >&2; kill "$pid" 2>/dev/null; exit 1; }
+main=$(wait_for_quillbox_window "$pid" '800x600') || { echo "Quillbox's window did not appear" >&2; kill "$pid" 2>/dev/null; exit 1; }
 sleep 1   # let the first frames paint
 build/quillbox-screenshot "$main" quillbox.png
 kill -TERM "$pid" 2>/dev/null || true

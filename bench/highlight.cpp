@@ -25,16 +25,6 @@ constexpr std::size_t kMinimumBytes = 3u * 1024u * 1024u;
 constexpr int kRuns = 5;
 constexpr int kViewId = 12;
 
-constexpr const char* kBasicKeywords =
-    "break continue for to next step foreach gosub return fakereturn if elseif else endif repeat until "
-    "select case default endselect while wend goto end swap define dim redim enumeration endenumeration "
-    "interface endinterface extends newlist newmap structure endstructure structureunion endstructureunion "
-    "with endwith global protected static shared procedure endprocedure procedurereturn declare import "
-    "endimport macro endmacro prototype pseudotype threaded and or xor not debug calldebugger debuglevel "
-    "disabledebugger datasection data enddatasection restore read includefile xincludefile includebinary "
-    "includepath compilerif compilerelse compilerendif compilerselect compilercase compilerdefault "
-    "compilerendselect compilererror enableexplicit disableexplicit enableasm disableasm forever";
-
 // The sample sources live beside this file's folder unless a folder is given.
 QString TestFolder(int argc, char** argv)
 {
@@ -136,7 +126,7 @@ int main(int argc, char** argv)
     Sci builtin(&page);
     builtin.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     builtin.SendScintilla(Sci::SCI_SETLEXER, Sci::SCLEX_PUREBASIC);
-    builtin.SendScintilla(Sci::SCI_SETKEYWORDS, 0ul, kBasicKeywords);
+    builtin.SendScintilla(Sci::SCI_SETKEYWORDS, 0ul, kPureBasicKeywords);
     const auto loadBuiltin = [&] {
         builtin.SendScintilla(Sci::SCI_CLEARALL);
         builtin.SendScintilla(Sci::SCI_SETTEXT, 0ul, document.c_str());

@@ -43,3 +43,16 @@ stop_x11_session() {
   X11_PIDS=()
   return 0
 }
+
+# Prints the id of a visible window named Quillbox of process $1 whose size
+# matches the regex $2 ("WxH"), waiting up to 10 s for it.
+wait_for_quillbox_window() {
+  local pid=$1 size=$2 i w
+  for i in $(seq 1 100); do
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Quillbox$' 2>/dev/null); do
+      xwininfo -id "$w" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}' | grep -Eq "^$size\$" && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}

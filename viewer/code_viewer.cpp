@@ -12,10 +12,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-namespace {
-
-// The PureBasic keywords the IDE shows in its keyword colour.
-constexpr const char* kBasicKeywords =
+const char* const kPureBasicKeywords =
     "break continue for to next step foreach gosub return fakereturn if elseif else endif repeat until "
     "select case default endselect while wend goto end swap define dim redim enumeration endenumeration "
     "interface endinterface extends newlist newmap structure endstructure structureunion endstructureunion "
@@ -24,6 +21,9 @@ constexpr const char* kBasicKeywords =
     "disabledebugger datasection data enddatasection restore read includefile xincludefile includebinary "
     "includepath compilerif compilerelse compilerendif compilerselect compilercase compilerdefault "
     "compilerendselect compilererror enableexplicit disableexplicit enableasm disableasm forever";
+
+namespace {
+
 
 constexpr int kFoldMargin = 2;
 constexpr int kFoldHeaderFlag = 0x2000; // SC_FOLDLEVELHEADERFLAG
@@ -152,7 +152,7 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
 void CodeViewer::RegisterKeywords()
 {
     using namespace Highlighter;
-    AddKeywords(ViewId, QString::fromLatin1(kBasicKeywords), StyleBasicKeyword, Word);
+    AddKeywords(ViewId, QString::fromLatin1(kPureBasicKeywords), StyleBasicKeyword, Word);
     if (!CustomKeywords.isEmpty())
         AddKeywords(ViewId, CustomKeywords, StyleCustomKeyword, Word);
     AddKeywords(ViewId, QStringLiteral("\\ , . [ ] : ( )"), StyleSeparator, Word);

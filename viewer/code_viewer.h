@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// The PureBasic keywords the IDE shows in its keyword colour, lower case, one space apart.
+extern const char* const kPureBasicKeywords;
+
 class CodeViewer {
 public:
     CodeViewer() = default;

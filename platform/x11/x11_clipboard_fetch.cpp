@@ -1,24 +1,11 @@
 // Fetching the CLIPBOARD selection's text from the program that owns it.
 #include "platform/x11/x11_clipboard_selection.h"
+#include "platform/x11/x11_private_connection.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace platform::x11 {
-namespace {
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
-{
-    return {reply, &std::free};
-}
-
-int EventType(const xcb_generic_event_t* event)
-{
-    return event->response_type & 0x7f;
-}
-
-} // namespace
 
 std::string ClipboardSelection::FetchText(int timeoutMs)
 {

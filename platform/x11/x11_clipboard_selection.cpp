@@ -1,5 +1,6 @@
 // Owning the CLIPBOARD selection and answering other programs' requests for its text.
 #include "platform/x11/x11_clipboard_selection.h"
+#include "platform/x11/x11_private_connection.h"
 
 #include <poll.h>
 
@@ -20,16 +21,6 @@ constexpr auto kTransferIdleLimit = std::chrono::seconds(5);
 // Waiting for the server's answer to our own property change.
 constexpr int kServerTimeLimitMs = 1000;
 
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
-{
-    return {reply, &std::free};
-}
-
-int EventType(const xcb_generic_event_t* event)
-{
-    return event->response_type & 0x7f;
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Quillbox's own connection to the X display, beside Qt's, for the clipboard, keys and activation.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <xcb/xcb.h>
 
 struct _XDisplay;
@@ -25,5 +27,18 @@ PrivateConnection* Private();
 // Answers whatever clipboard requests have come in: called after round trips
 // that may have left events waiting inside xcb, out of the socket's sight.
 void ServeQueuedEvents();
+
+// xcb replies and events are malloc'ed; this gives them one owner.
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
+{
+    return {reply, &std::free};
+}
+
+// An event's type without the bit that marks it as sent by another client.
+inline int EventType(const xcb_generic_event_t* event)
+{
+    return event->response_type & 0x7f;
+}
 
 } // namespace platform::x11
