@@ -1,6 +1,7 @@
 // Quillbox's main window: the tree, the two previews, the splitter, both menus, and their layout.
 #include "app/main_window.h"
 
+#include "app/deferred_icon.h"
 #include "app/ids.h"
 #include "highlight/highlighter.h"
 #include "ide/tool_handle.h"
@@ -9,6 +10,7 @@
 #include "viewer/code_viewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <Qsci/qsciscintillabase.h>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -152,9 +155,16 @@ void MainWindow::CreateSplitter()
 
 QAction* MainWindow::AddItem(QMenu* menu, int id, const char* caption, const char* iconName, int fallbackIcon)
 {
-    const QIcon fallback = style()->standardIcon(static_cast<QStyle::StandardPixmap>(fallbackIcon));
-    QAction* action = menu->addAction(QIcon::fromTheme(QString::fromLatin1(iconName), fallback),
-                                      QString::fromUtf8(caption));
+    // Neither menu shows before the first frame, and the style's icons decode
+    // every size of their images, several milliseconds for the fourteen items.
+    const QPointer<QWidget> owner(this);
+    const QIcon icon = DeferredIcon([owner, name = QString::fromLatin1(iconName), fallbackIcon] {
+        QStyle* style = owner != nullptr ? owner->style() : QApplication::style();
+        const QIcon fallback = style != nullptr ? style->standardIcon(static_cast<QStyle::StandardPixmap>(fallbackIcon))
+                                                : QIcon();
+        return QIcon::fromTheme(name, fallback);
+    });
+    QAction* action = menu->addAction(icon, QString::fromUtf8(caption));
     action->setData(id);
     action->setIconVisibleInMenu(true);
     items_[id] = action;
