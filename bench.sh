@@ -48,7 +48,7 @@ for bench in build/bench/bench_*; do
 done
 
 start_x11_session
-run build/bench/bench_startup build/quillbox build/bench/bench_startup_bare examples/purebasic.prefs 15 || failed=1
+TMPDIR=$work run build/bench/bench_startup build/quillbox build/bench/bench_startup_bare examples/purebasic.prefs 15 || failed=1
 
 printf '; scratch\n' >"$work/scratch.pb"
 geany --new-instance --no-session --no-plugins --config "$work/geany" "$work/scratch.pb" >/dev/null 2>&1 &

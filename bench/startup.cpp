@@ -148,8 +148,12 @@ struct Fixture {
 // so the first entry of folder f is item f * (entries + 1) + 1.
 bool MakeFixture(Fixture& fixture, const std::string& prefs)
 {
-    char pattern[] = "/tmp/quillbox-bench-startup-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    // Services that the programs wake up (the accessibility bus) may still
+    // write into the home folder after the fixture is gone: bench.sh hands
+    // over a TMPDIR that it removes once the X server has ended.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quillbox-bench-startup-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
         return false;
     fixture.folder = pattern;
     fixture.home = fixture.folder / "home";
