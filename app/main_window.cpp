@@ -6,6 +6,7 @@
 #include "highlight/highlighter.h"
 #include "ide/tool_handle.h"
 #include "library/source_tree.h"
+#include "platform/desktop_icons.h"
 #include "platform/window_system.h"
 #include "viewer/code_viewer.h"
 
@@ -157,12 +158,8 @@ QAction* MainWindow::AddItem(QMenu* menu, int id, const char* caption, const cha
 {
     // Neither menu shows before the first frame, and the style's icons decode
     // every size of their images, several milliseconds for the fourteen items.
-    const QPointer<QWidget> owner(this);
-    const QIcon icon = DeferredIcon([owner, name = QString::fromLatin1(iconName), fallbackIcon] {
-        QStyle* style = owner != nullptr ? owner->style() : QApplication::style();
-        const QIcon fallback = style != nullptr ? style->standardIcon(static_cast<QStyle::StandardPixmap>(fallbackIcon))
-                                                : QIcon();
-        return QIcon::fromTheme(name, fallback);
+    const QIcon icon = DeferredIcon([iconName, fallbackIcon] {
+        return platform::DesktopIcon({iconName}, static_cast<QStyle::StandardPixmap>(fallbackIcon));
     });
     QAction* action = menu->addAction(icon, QString::fromUtf8(caption));
     action->setData(id);

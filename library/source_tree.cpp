@@ -1,9 +1,11 @@
 // The SourceTree: scanning the library into the flat item list and answering for the selection.
 #include "library/source_tree.h"
 
+
 #include "library/entry_names.h"
 #include "library/library_model.h"
 #include "library/library_view.h"
+#include "platform/desktop_icons.h"
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
 
@@ -28,16 +30,6 @@ std::string AsciiLower(std::string text)
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
 {
     return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == AsciiLower(prefix);
-}
-
-QIcon ThemeIcon(std::initializer_list<const char*> names, QStyle::StandardPixmap fallback)
-{
-    for (const char* name : names) {
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-        if (!icon.isNull())
-            return icon;
-    }
-    return QApplication::style() != nullptr ? QApplication::style()->standardIcon(fallback) : QIcon();
 }
 
 // One pass over the library. Every folder is entered at most once, however many
@@ -107,6 +99,8 @@ QIcon SourceTree::GetExtensionIcon(const std::string& extension) const
 {
     // The desktop's own icon for the type when it knows the type as text;
     // otherwise (PureBasic sources are unknown to most systems) a plain text file's.
+    if (!platform::HasDesktopIconTheme())
+        return platform::DesktopIcon({}, QStyle::SP_FileIcon);
     const QMimeDatabase types;
     const QMimeType type = types.mimeTypeForFile(QStringLiteral("x.") + QString::fromUtf8(extension),
                                                  QMimeDatabase::MatchExtension);
@@ -117,14 +111,14 @@ QIcon SourceTree::GetExtensionIcon(const std::string& extension) const
                 return icon;
         }
     }
-    return ThemeIcon({"text-x-generic", "text-plain"}, QStyle::SP_FileIcon);
+    return platform::DesktopIcon({"text-x-generic", "text-plain"}, QStyle::SP_FileIcon);
 }
 
 void SourceTree::GetPathIcon(const std::string& path, QIcon& field) const
 {
     // Names on Linux are case-sensitive: only the extension is lower-cased.
     if (platform::PathSize(path) == platform::kPathIsFolder)
-        field = ThemeIcon({"folder"}, QStyle::SP_DirIcon);
+        field = platform::DesktopIcon({"folder"}, QStyle::SP_DirIcon);
     else
         field = GetExtensionIcon(AsciiLower(library::ExtensionOf(path)));
 }
