@@ -1,7 +1,6 @@
 // The SourceTree: scanning the library into the flat item list and answering for the selection.
 #include "library/source_tree.h"
 
-
 #include "library/entry_names.h"
 #include "library/library_model.h"
 #include "library/library_view.h"
