@@ -17,6 +17,19 @@ bool IsUndefinedAnsiByte(unsigned char byte)
     return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
+// Makes room for at least room more bytes after used.
+void Reserve(std::string& out, std::size_t used, std::size_t room)
+{
+    if (out.size() - used < room)
+        out.resize(std::max(out.size() + out.size() / 2, used + room));
+}
+
+void Append(std::string& out, std::size_t& used, char byte)
+{
+    Reserve(out, used, 1);
+    out[used++] = byte;
+}
+
 // One iconv descriptor for the duration of one conversion.
 class Converter {
 public:
@@ -30,21 +43,21 @@ public:
     Converter& operator=(const Converter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts as much of in as it can into out (grown as needed); returns
-    // false at the first byte sequence it cannot convert, with in left there.
-    bool Run(std::string_view& in, std::string& out)
+    // Converts as much of in as it can into out at used, moving used along;
+    // returns false at the first byte sequence it cannot convert, with in left
+    // there. out is only ever grown (geometrically), so that a text full of
+    // bytes iconv stops at costs no more than one without them.
+    bool Run(std::string_view& in, std::string& out, std::size_t& used)
     {
         while (!in.empty()) {
-            const std::size_t used = out.size();
-            // Bounded steps keep the output's spare room small on big inputs.
-            out.resize(used + std::min<std::size_t>(in.size(), kStep) * 3 + 16);
+            Reserve(out, used, std::min<std::size_t>(in.size(), kStep) * 3 + 16);
             char* src = const_cast<char*>(in.data());
             std::size_t srcLeft = in.size();
             char* dst = out.data() + used;
             std::size_t dstLeft = out.size() - used;
             const std::size_t rc = ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
             const int error = errno;
-            out.resize(out.size() - dstLeft);
+            used = out.size() - dstLeft;
             in.remove_prefix(in.size() - srcLeft);
             if (rc != static_cast<std::size_t>(-1))
                 return true;
@@ -94,40 +107,43 @@ std::string AnsiToUtf8(std::string_view ansi)
     Converter converter("UTF-8", "WINDOWS-1252");
     if (!converter.ok())
         return Latin1ToUtf8(ansi);
-    std::string out;
-    out.reserve(ansi.size() + ansi.size() / 8);
-    while (!converter.Run(ansi, out)) {
+    std::string out(ansi.size() + ansi.size() / 8 + 16, '\0');
+    std::size_t used = 0;
+    while (!converter.Run(ansi, out, used)) {
         // Only the undefined bytes stop the conversion: U+0081 .. U+009D are C2 xx.
         const unsigned char byte = static_cast<unsigned char>(ansi.front());
         if (IsUndefinedAnsiByte(byte)) {
-            out.push_back(static_cast<char>(0xC2));
-            out.push_back(static_cast<char>(byte));
+            Append(out, used, static_cast<char>(0xC2));
+            Append(out, used, static_cast<char>(byte));
         } else {
-            out.push_back('?');
+            Append(out, used, '?');
         }
         ansi.remove_prefix(1);
     }
+    out.resize(used);
     return out;
 }
 
 std::string Utf8ToAnsi(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
     Converter converter("WINDOWS-1252", "UTF-8");
     if (!converter.ok()) {
+        std::string out;
+        out.reserve(utf8.size());
         for (const char c : utf8)
             out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
         return out;
     }
-    while (!converter.Run(utf8, out)) {
+    std::string out(utf8.size() + 16, '\0');
+    std::size_t used = 0;
+    while (!converter.Run(utf8, out, used)) {
         const unsigned char lead = static_cast<unsigned char>(utf8.front());
         if (lead == 0xC2 && utf8.size() >= 2 && IsUndefinedAnsiByte(static_cast<unsigned char>(utf8[1]))) {
-            out.push_back(utf8[1]);
+            Append(out, used, utf8[1]);
             utf8.remove_prefix(2);
             continue;
         }
-        out.push_back('?');
+        Append(out, used, '?');
         std::size_t skip = Utf8SequenceLength(lead);
         if (skip > utf8.size())
             skip = utf8.size();
@@ -138,6 +154,7 @@ std::string Utf8ToAnsi(std::string_view utf8)
             ++n;
         utf8.remove_prefix(n);
     }
+    out.resize(used);
     return out;
 }
 
