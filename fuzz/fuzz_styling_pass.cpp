@@ -80,5 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         Highlighter::StyleLines(id, first, last, end);
     }
     Highlighter::SetViewOption(id, Highlighter::ReadOnly, 1);
+    // A real program's event loop handles what the view posted (relayouts,
+    // repaints); without this they pile up and look like a leak.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
