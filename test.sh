@@ -22,8 +22,6 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 
 # The unit and widget tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on); only their programs are built.
-# The 50 MB previews are left out there: they check the time and memory of big
-# loads, which the sanitizers multiply, and smaller inputs reach the same code.
 if [ ! -f build-asan/build.ninja ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_SANITIZE=ON \
     -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
@@ -31,5 +29,4 @@ fi
 cmake --build build-asan --parallel "$(nproc)" --target test_platform test_settings test_library \
   test_highlight test_viewer test_ide test_app quillbox-lex
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  GTEST_FILTER=-CodeViewerBadInput.FiftyMegabytesLoadWhole \
   ctest --test-dir build-asan -L unit --output-on-failure --parallel "$(nproc)"

@@ -30,6 +30,18 @@ void Append(std::string& out, std::size_t& used, char byte)
     out[used++] = byte;
 }
 
+// The number of bytes before the first undefined one (all of them when none is).
+std::size_t UndefinedByteRun(std::string_view ansi)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(ansi.data());
+    const auto* end = begin + ansi.size();
+    const auto* p = begin;
+    // All five lie in 0x81..0x9D: one compare passes over everything else.
+    while (p != end && (static_cast<unsigned>(*p - 0x81u) > 0x1Cu || !IsUndefinedAnsiByte(*p)))
+        ++p;
+    return static_cast<std::size_t>(p - begin);
+}
+
 // One iconv descriptor for the duration of one conversion.
 class Converter {
 public:
@@ -109,16 +121,22 @@ std::string AnsiToUtf8(std::string_view ansi)
         return Latin1ToUtf8(ansi);
     std::string out(ansi.size() + ansi.size() / 8 + 16, '\0');
     std::size_t used = 0;
-    while (!converter.Run(ansi, out, used)) {
-        // Only the undefined bytes stop the conversion: U+0081 .. U+009D are C2 xx.
-        const unsigned char byte = static_cast<unsigned char>(ansi.front());
-        if (IsUndefinedAnsiByte(byte)) {
-            Append(out, used, static_cast<char>(0xC2));
-            Append(out, used, static_cast<char>(byte));
-        } else {
+    // iconv stops at every undefined byte, and a call costs what the input it
+    // is handed costs to check: it only ever gets the run up to the next one.
+    while (!ansi.empty()) {
+        const std::size_t run = UndefinedByteRun(ansi);
+        std::string_view chunk = ansi.substr(0, run);
+        while (!converter.Run(chunk, out, used)) {
             Append(out, used, '?');
+            chunk.remove_prefix(1);
         }
-        ansi.remove_prefix(1);
+        ansi.remove_prefix(run);
+        if (!ansi.empty()) {
+            // U+0081 .. U+009D are C2 xx.
+            Append(out, used, static_cast<char>(0xC2));
+            Append(out, used, ansi.front());
+            ansi.remove_prefix(1);
+        }
     }
     out.resize(used);
     return out;
