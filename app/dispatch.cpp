@@ -104,6 +104,15 @@ void OpenSelectedExample(MainWindow& window)
         Refresh(window);
 }
 
+// The paste may tell the user that Quillbox is no tool, in a box of its own,
+// and it moves the foreground to the IDE itself: neither may end Quillbox
+// before the paste is over. The foreground is looked at again afterwards.
+void Paste(const std::string& path)
+{
+    MainLoop::ModalScope modal;
+    PasteIntoIde(IncludeLine(path));
+}
+
 void ShowAbout()
 {
     MainLoop::ModalScope modal;
@@ -123,7 +132,7 @@ void RunDoubleclickAction(MainWindow& window)
         switch (item) {
         case ids::DoubleclickOpenSource: OpenInIde(tree.GetSelectedPath()); break;
         case ids::DoubleclickOpenExample: OpenSelectedExample(window); break;
-        case ids::DoubleclickPasteInclude: PasteIntoIde(IncludeLine(tree.GetSelectedPath())); break;
+        case ids::DoubleclickPasteInclude: Paste(tree.GetSelectedPath()); break;
         case ids::DoubleclickCopyInclude: platform::SetClipboardText(IncludeLine(tree.GetSelectedPath())); break;
         }
         return;
@@ -185,7 +194,7 @@ void OnMenuEvent(MainWindow& window, const MenuEvent& event)
         break;
     case ids::PasteInclude:
         if (FileEntrySelected(window))
-            PasteIntoIde(IncludeLine(tree.GetSelectedPath()));
+            Paste(tree.GetSelectedPath());
         break;
     case ids::CopyInclude:
         if (FileEntrySelected(window))

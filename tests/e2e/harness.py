@@ -242,7 +242,19 @@ class QuillboxTestCase(unittest.TestCase):
 class AccessibilityBus:
     """A D-Bus session with the accessibility bus, so that a test can find
     Quillbox's widgets (tree cells, menu items) by their text and screen place,
-    as a screen reader would. Programs started afterwards join it."""
+    as a screen reader would. Programs started afterwards join it. The
+    accessibility library connects once per process, so there is one bus per
+    test program: use shared()."""
+
+    _shared = None
+
+    @classmethod
+    def shared(cls):
+        if cls._shared is None:
+            cls._shared = cls()
+            import atexit
+            atexit.register(cls._shared.stop)
+        return cls._shared
 
     def __init__(self):
         out = run("dbus-launch", "--sh-syntax")

@@ -12,17 +12,13 @@ from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_
 class EntryMenu(QuillboxTestCase):
     def setUp(self):
         super().setUp()
-        self.bus = AccessibilityBus()
+        self.bus = AccessibilityBus.shared()
         self.library = os.path.join(self.home, "library")
         shutil.copytree(SAMPLE_LIBRARY, self.library)
         with open(os.path.join(self.home, ".purebasic", "purebasic.prefs"), "w") as f:
             f.write("[CompilerDefaults]\nTextEncoding = 1\n")
         opener_bin, self.opened = stand_in_opener(self.home)
         self.env = {"PATH": opener_bin + os.pathsep + os.environ.get("PATH", "")}
-
-    def tearDown(self):
-        super().tearDown()
-        self.bus.stop()
 
     def test_new_source_from_the_pop_up_menu(self):
         ide = self.start_ide()

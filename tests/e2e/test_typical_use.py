@@ -6,17 +6,13 @@ import os
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click, clipboard_text,
-                     press_key, set_clipboard_text, wait_for)
+                     holds_for, press_key, set_clipboard_text, wait_for)
 
 
 class TypicalUse(QuillboxTestCase):
     def setUp(self):
         super().setUp()
-        self.bus = AccessibilityBus()
-
-    def tearDown(self):
-        super().tearDown()
-        self.bus.stop()
+        self.bus = AccessibilityBus.shared()
 
     def test_double_click_pastes_the_include_line_into_the_ide(self):
         ide = self.start_ide("; scratch\n")
@@ -44,6 +40,25 @@ class TypicalUse(QuillboxTestCase):
             with open(ide.file, encoding="utf-8") as f:
                 return f.read() == expected
         wait_for(saved, what="the include line in the editor")
+
+    def test_paste_started_by_hand_only_tells_and_quillbox_stays(self):
+        set_clipboard_text("the user's own text")
+        with open(self.settings_file(), "wb") as f:
+            f.write(b"OnDoubleclick = 2\r\nTreeListGadgetState = 2\r\n")
+        q = self.start()
+        press_key(q.message_box(), "Return")
+        main = q.main_window(size=(800, 600))
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+
+        x, y = self.bus.wait_centre("Quillbox", "Window.pb", "table cell")
+        click(x, y, repeat=2)
+        box = q.message_box()
+        # The message is Quillbox's own window: its focus is no loss of the foreground.
+        self.assertTrue(holds_for(lambda: q.proc.poll() is None))
+        press_key(box, "Return")
+        wait_for(lambda: active_window() == main, what="Quillbox active again")
+        self.assertTrue(holds_for(lambda: q.proc.poll() is None))
+        self.assertEqual(clipboard_text(), "the user's own text")
 
 
 if __name__ == "__main__":
