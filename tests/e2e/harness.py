@@ -338,3 +338,18 @@ def stand_in_opener(folder):
         f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % log)
     os.chmod(script, 0o755)
     return bin_dir, log
+
+
+def new_source_from_entry_menu(bus, quillbox, folder_item, name):
+    """Right-clicks the tree item, chooses "New Source" and types the name."""
+    x, y = bus.wait_centre("Quillbox", folder_item, "table cell")
+    click(x, y, button=3)
+    # The pop-up menu is not in the accessibility tree; it is driven by its
+    # keys: from the bottom, Delete, then New Source.
+    wait_for(lambda: len(quillbox.windows(None)) > 1, what="the pop-up menu")
+    run("xdotool", "key", "Up", "Up", "Return")
+    dialog = wait_for(lambda: next(iter(quillbox.windows("^Quillbox - New Source$")), None),
+                      what="the name dialog")
+    press_key(dialog, "ctrl+a")
+    type_text(name)
+    press_key(dialog, "Return")

@@ -6,7 +6,7 @@ import shutil
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click,
-                     press_key, run, stand_in_opener, type_text, wait_for)
+                     new_source_from_entry_menu, press_key, stand_in_opener, wait_for)
 
 
 class EntryMenu(QuillboxTestCase):
@@ -27,17 +27,7 @@ class EntryMenu(QuillboxTestCase):
         main = q.main_window()
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
 
-        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
-        click(x, y, button=3)
-        # The pop-up menu is not in the accessibility tree; it is driven by
-        # its keys: from the bottom, Delete, then New Source.
-        wait_for(lambda: len(q.windows(None)) > 1, what="the pop-up menu")
-        run("xdotool", "key", "Up", "Up", "Return")
-
-        dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
-        press_key(dialog, "ctrl+a")
-        type_text("Tools")
-        press_key(dialog, "Return")
+        new_source_from_entry_menu(self.bus, q, "Math", "Tools")
         # No example for now.
         question = q.message_box()
         press_key(question, "n")

@@ -11,7 +11,7 @@ import subprocess
 import unittest
 
 from harness import (AccessibilityBus, BINARY_DIR, QuillboxTestCase, SAMPLE_LIBRARY, activate, active_window,
-                     click, press_key, run, type_text, wait_for)
+                     new_source_from_entry_menu, press_key, wait_for)
 
 BOM_LINE = b"\xef\xbb\xbf\r\n"
 OLD_SETTINGS = BOM_LINE + b"SplitterGadget = 123\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 1\r\n"
@@ -148,8 +148,7 @@ class FullDisk(QuillboxTestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["Quillbox.ini"])
 
     def test_a_new_source_on_a_full_disk_shows_the_message_and_leaves_nothing(self):
-        bus = AccessibilityBus()
-        self.addCleanup(bus.stop)
+        bus = AccessibilityBus.shared()
         library = os.path.join(self.disk.path, "library")
         shutil.copytree(SAMPLE_LIBRARY, library)
         # New sources start with the UTF-8 mark, so even an empty one needs a block.
@@ -162,14 +161,7 @@ class FullDisk(QuillboxTestCase):
         q = self.start(library, env={"PB_TOOL_Scintilla": str(ide.window), "PB_TOOL_MainWindow": str(ide.window)})
         main = q.main_window()
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
-        x, y = bus.wait_centre("Quillbox", "Math", "table cell")
-        click(x, y, button=3)
-        wait_for(lambda: len(q.windows(None)) > 1, what="the pop-up menu")
-        run("xdotool", "key", "Up", "Up", "Return")
-        dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
-        press_key(dialog, "ctrl+a")
-        type_text("Tools")
-        press_key(dialog, "Return")
+        new_source_from_entry_menu(bus, q, "Math", "Tools")
 
         # The message, not the question about an example that a created file would bring.
         box = q.message_box()

@@ -2,7 +2,6 @@
 entry pastes its include line at the editor's caret, the user's clipboard
 comes back, and Quillbox is gone with its state saved."""
 
-import os
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click, clipboard_text,
