@@ -1,5 +1,6 @@
 // The SourceTree on libraries that are broken, strange or hostile: it shows what can be shown and never hangs.
 #include "library/source_tree.h"
+#include "tests/library/tree_items.h"
 
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -20,20 +21,6 @@ namespace {
 void Touch(const std::string& path)
 {
     std::ofstream(path, std::ios::binary) << "; x\r\n";
-}
-
-// "level relative-path" for every item, in list order.
-std::vector<std::string> Items(SourceTree& tree)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < tree.ItemCount(); ++i) {
-        tree.SelectIndex(i);
-        int level = 0;
-        for (QModelIndex up = tree.Control()->currentIndex().parent(); up.isValid(); up = up.parent())
-            ++level;
-        items.push_back(std::to_string(level) + " " + tree.GetSelectedRelativePath());
-    }
-    return items;
 }
 
 // Builds a library below base and returns the root to give the tree.
@@ -136,7 +123,7 @@ TEST(SourceTreeBadInput, ShowsWhatCanBeShown)
         QWidget window;
         SourceTree tree(2, &window, root);
         EXPECT_EQ(tree.GetRootFolder(), root + "/");
-        EXPECT_EQ(Items(tree), c.expected);
+        EXPECT_EQ(TreeItems(tree), c.expected);
         // Every item's path is the bytes on disk below the root.
         for (int i = 0; i < tree.ItemCount(); ++i) {
             tree.SelectIndex(i);

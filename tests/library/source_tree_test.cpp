@@ -1,5 +1,6 @@
 // The SourceTree on a small fixture library: scan order and levels, queries, Refresh.
 #include "library/source_tree.h"
+#include "tests/library/tree_items.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
@@ -49,19 +50,6 @@ protected:
         return std::make_unique<SourceTree>(2, &window_, root);
     }
 
-    // "level relative-path" for every item, in list order.
-    static std::vector<std::string> Items(SourceTree& tree)
-    {
-        std::vector<std::string> items;
-        for (int i = 0; i < tree.ItemCount(); ++i) {
-            tree.SelectIndex(i);
-            int level = 0;
-            for (QModelIndex up = tree.Control()->currentIndex().parent(); up.isValid(); up = up.parent())
-                ++level;
-            items.push_back(std::to_string(level) + " " + tree.GetSelectedRelativePath());
-        }
-        return items;
-    }
 
     QTemporaryDir temp_;
     QWidget window_;
@@ -78,12 +66,12 @@ const std::vector<std::string> kFixtureItems = {
 TEST_F(SourceTreeTest, ScanShowsFoldersAndEntriesInListingOrder)
 {
     auto tree = MakeTree(root_);
-    EXPECT_EQ(Items(*tree), kFixtureItems);
+    EXPECT_EQ(TreeItems(*tree), kFixtureItems);
 
     // The same tree without the trailing slash, every path with one slash after the root.
     auto bare = MakeTree(base_ + "root");
     EXPECT_EQ(bare->GetRootFolder(), root_);
-    EXPECT_EQ(Items(*bare), kFixtureItems);
+    EXPECT_EQ(TreeItems(*bare), kFixtureItems);
     bare->SelectIndex(0);
     EXPECT_EQ(bare->GetSelectedPath(), root_ + "alpha.pb");
 }
