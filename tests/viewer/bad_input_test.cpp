@@ -1,6 +1,7 @@
 // CodeViewer on preview files that are empty, binary, huge or wrongly encoded: each shows what it can.
 #include "highlight/highlighter.h"
 #include "viewer/code_viewer.h"
+#include "tests/viewer/view_access.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -17,18 +18,8 @@ namespace {
 
 using namespace std::string_literals;
 using Base = QsciScintillaBase;
-
-long Send(Base* control, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return control->SendScintilla(message, w, l);
-}
-
-std::string Document(Base* control)
-{
-    const long length = Send(control, Base::SCI_GETTEXTLENGTH);
-    const char* text = reinterpret_cast<const char*>(Send(control, Base::SCI_GETCHARACTERPOINTER));
-    return std::string(text, static_cast<std::size_t>(length));
-}
+using viewer_test::Document;
+using viewer_test::Send;
 
 // Bytes of every value, the same on every run.
 std::string NoiseBytes(std::size_t size)
@@ -52,8 +43,7 @@ class CodeViewerBadInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static const bool tableMade = (Highlighter::CreateKeywordTable(), true);
-        (void)tableMade;
+        viewer_test::EnsureKeywordTable();
     }
 
     void SetUp() override

@@ -3,6 +3,7 @@
 #include "highlight/style_dump.h"
 #include "viewer/code_viewer.h"
 #include "viewer/source_text.h"
+#include "tests/viewer/view_access.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 using namespace std::string_literals;
 using Base = QsciScintillaBase;
+using viewer_test::Document;
+using viewer_test::Send;
 
 constexpr char kFoldingPrefs[] =
     "[Folding]\n"
@@ -29,18 +32,6 @@ constexpr char kFoldingPrefs[] =
     "Start_2 = If\n"
     "End_1 = EndProcedure\n"
     "End_2 = EndIf\n";
-
-long Send(Base* control, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return control->SendScintilla(message, w, l);
-}
-
-std::string Document(Base* control)
-{
-    const long length = Send(control, Base::SCI_GETTEXTLENGTH);
-    const char* text = reinterpret_cast<const char*>(Send(control, Base::SCI_GETCHARACTERPOINTER));
-    return std::string(text, static_cast<std::size_t>(length));
-}
 
 void WriteBytes(const QString& path, const std::string& bytes)
 {
@@ -53,8 +44,7 @@ class CodeViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static const bool tableMade = (Highlighter::CreateKeywordTable(), true);
-        (void)tableMade;
+        viewer_test::EnsureKeywordTable();
     }
 
     void SetUp() override
