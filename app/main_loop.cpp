@@ -5,10 +5,12 @@
 #include "app/main_window.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
+#include "platform/window_system.h"
 #include "settings/tool_settings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QTimer>
 
 namespace {
@@ -21,6 +23,16 @@ MainLoop* g_loop = nullptr;
 // back for 100 ms), and the window manager needs a moment to hand the focus
 // back from a closed dialog.
 constexpr int kRecheckDelayMs = 400;
+
+// X11 tells of a lost focus before anyone has it again: a window manager
+// hands the focus back from a closed dialog when it gets to it, and a loaded
+// machine can take longer than Qt's 100 ms of patience. So a loss ends the
+// program at once only when another program's window is in front; while
+// nobody or one of Quillbox's own windows is, it is looked at again, and after
+// this long with no foreground of its own Quillbox ends all the same (the
+// user clicked the desktop, say).
+constexpr int kSettleStepMs = 100;
+constexpr qint64 kSettleLimitMs = 1500;
 
 } // namespace
 
@@ -40,6 +52,8 @@ MainLoop::MainLoop(MainWindow& window, Dispatcher dispatch)
     : QObject(&window), window_(window), dispatch_(std::move(dispatch))
 {
     g_loop = this;
+    settleTimer_.setSingleShot(true);
+    connect(&settleTimer_, &QTimer::timeout, this, &MainLoop::CheckForeground);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainLoop::OnApplicationStateChanged);
 }
@@ -53,8 +67,32 @@ void MainLoop::EndOnLostForeground()
 
 void MainLoop::CheckForeground()
 {
-    if (armed_ && g_modalDepth == 0 && !window_.isActiveWindow())
+    if (!armed_ || g_modalDepth > 0 || window_.isActiveWindow()) {
+        settleTimer_.stop();
+        settling_.invalidate();
+        return;
+    }
+    const std::uint32_t active = platform::ActiveWindow();
+    if (active != 0 && !IsOwnWindow(active))
         EndOnLostForeground();
+    if (!settling_.isValid())
+        settling_.start();
+    else if (settling_.elapsed() >= kSettleLimitMs)
+        EndOnLostForeground();
+    settleTimer_.start(kSettleStepMs);
+}
+
+bool MainLoop::IsOwnWindow(std::uint32_t window) const
+{
+    for (const QWindow* own : QGuiApplication::allWindows()) {
+        // The IDE's window is known to Qt too, as the parent the tool form
+        // lies over; winId() would create a native window for one that has none yet.
+        if (own->type() == Qt::ForeignWindow || own->handle() == nullptr)
+            continue;
+        if (static_cast<std::uint32_t>(own->winId()) == window)
+            return true;
+    }
+    return false;
 }
 
 void MainLoop::OnApplicationStateChanged(Qt::ApplicationState state)

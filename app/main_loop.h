@@ -4,7 +4,10 @@
 
 #include "app/events.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 
 class MainWindow;
@@ -34,9 +37,14 @@ protected:
 private:
     void OnApplicationStateChanged(Qt::ApplicationState state);
     void CheckForeground();
+    bool IsOwnWindow(std::uint32_t window) const;
 
     MainWindow& window_;
     Dispatcher dispatch_;
     bool armed_ = false;
     qint64 lastDoubleClick_ = -1;
+    // While nobody else is known to be in front, the check is repeated for a
+    // bounded time before the foreground counts as lost.
+    QTimer settleTimer_;
+    QElapsedTimer settling_;
 };

@@ -122,6 +122,37 @@ def screenshot(window, path):
         return f.read()
 
 
+class StalledWindowManager:
+    """Stops this display's window manager until stop(), as a loaded machine
+    would hold it up: focus changes the manager would make wait until then."""
+
+    def __init__(self):
+        self.pid = None
+        display = os.environ.get("DISPLAY", "").encode()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/comm" % entry, "rb") as f:
+                    if f.read().strip() != b"openbox":
+                        continue
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if b"DISPLAY=" + display not in f.read().split(b"\0"):
+                        continue
+            except OSError:
+                continue
+            self.pid = int(entry)
+            break
+        if self.pid is None:
+            raise AssertionError("no openbox runs on this display")
+        os.kill(self.pid, signal.SIGSTOP)
+
+    def stop(self):
+        if self.pid is not None:
+            os.kill(self.pid, signal.SIGCONT)
+            self.pid = None
+
+
 class Quillbox:
     """One run of the built program with a home folder of its own."""
 

@@ -5,8 +5,9 @@ import os
 import shutil
 import unittest
 
-from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click,
-                     new_source_from_entry_menu, press_key, stand_in_opener, wait_for)
+from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, StalledWindowManager, activate,
+                     active_window, click, holds_for, new_source_from_entry_menu, press_key, run,
+                     stand_in_opener, wait_for)
 
 
 class EntryMenu(QuillboxTestCase):
@@ -48,6 +49,34 @@ class EntryMenu(QuillboxTestCase):
         click(x, y, repeat=2)
         self.bus.wait_centre("Quillbox", "Tools.pb", "table cell")
         self.assertIsNone(q.proc.poll())
+
+    def test_a_dialog_closed_while_the_window_manager_is_slow_keeps_quillbox(self):
+        ide = self.start_ide()
+        q = self.start(self.library, env=dict(self.env, PB_TOOL_Scintilla=str(ide.window),
+                                              PB_TOOL_MainWindow=str(ide.window)))
+        main = q.main_window()
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
+        click(x, y, button=3)
+        wait_for(lambda: len(q.windows(None)) > 1, what="the pop-up menu")
+        run("xdotool", "key", "Up", "Up", "Return")
+        dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
+        wait_for(lambda: active_window() == dialog, what="the dialog to be active")
+
+        # Closed with the manager held up, the dialog leaves the focus with
+        # nobody for a while; that is no loss of the foreground.
+        manager = StalledWindowManager()
+        self._started.append(manager)
+        run("xdotool", "key", "Escape")
+        wait_for(lambda: dialog not in q.windows(None), what="the dialog to close")
+        self.assertTrue(holds_for(lambda: q.proc.poll() is None))
+        manager.stop()
+        wait_for(lambda: active_window() == main, what="Quillbox to be active again")
+        self.assertIsNone(q.proc.poll())
+
+        # Another program in front still ends it.
+        activate(ide.window)
+        self.assertEqual(q.wait_exit(), 0)
 
 
 if __name__ == "__main__":
