@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "highlight/highlighter.h"
 #include "ide/tool_handle.h"
+#include "library/early_scan.h"
 #include "library/source_tree.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
@@ -58,6 +59,12 @@ int RunQuillbox(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], kReportFaultArgument) == 0)
         return ReportUnexpectedError(argc, argv);
 
+    // The IDE (or the shell) has already split the command line.
+    const std::string libraryFolder = argc > 1 ? std::string(argv[1]) : std::string();
+    // Reading the library takes about as long as the toolkit takes to start:
+    // both at once, and the tree takes the result when it is made.
+    library::BeginEarlyScan(libraryFolder);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     if (QIcon::themeName().isEmpty())
@@ -67,9 +74,6 @@ int RunQuillbox(int argc, char** argv)
     platform::InstallFaultHandler(kReportFaultArgument);
     platform::EndOnSessionSignals();
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [] { platform::EndProcessNow(); });
-
-    // The IDE (or the shell) has already split the command line.
-    const std::string libraryFolder = argc > 1 ? std::string(argv[1]) : std::string();
 
     QWidget ownerWindow;
     ownerWindow.setWindowTitle(QStringLiteral("Quillbox Invisible"));

@@ -3,6 +3,7 @@
 
 #include "library/display_name.h"
 
+#include <iterator>
 #include <utility>
 
 namespace library {
@@ -18,7 +19,7 @@ void LibraryModel::BeginChange()
         beginResetModel();
 }
 
-void LibraryModel::AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder)
+LibraryItem MakeLibraryItem(std::string path, std::uint32_t nameLength, int level, bool isFolder)
 {
     LibraryItem item;
     const std::size_t end = path.size() - (isFolder ? 1 : 0);
@@ -27,7 +28,21 @@ void LibraryModel::AddItem(std::string path, std::uint32_t nameLength, int level
     item.path = std::move(path);
     item.level = level;
     item.isFolder = isFolder;
-    items_.push_back(std::move(item));
+    return item;
+}
+
+void LibraryModel::AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder)
+{
+    items_.push_back(MakeLibraryItem(std::move(path), nameLength, level, isFolder));
+}
+
+void LibraryModel::AddItems(std::vector<LibraryItem>&& items)
+{
+    if (items_.empty()) {
+        items_ = std::move(items);
+        return;
+    }
+    items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 void LibraryModel::EndChange()

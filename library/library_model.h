@@ -22,6 +22,9 @@ struct LibraryItem {
     std::int32_t childCount = 0;
 };
 
+// An item of the list before the tree shape is worked out.
+LibraryItem MakeLibraryItem(std::string path, std::uint32_t nameLength, int level, bool isFolder);
+
 class LibraryModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -30,9 +33,9 @@ public:
     // Changing the list: BeginChange, any number of AddItem, EndChange.
     void BeginChange();
     void AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder);
+    void AddItems(std::vector<LibraryItem>&& items);
     void EndChange();
     void Clear();
-    void Reserve(std::size_t count) { items_.reserve(count); }
 
     int ItemCount() const { return static_cast<int>(items_.size()); }
     const LibraryItem& Item(int index) const { return items_[static_cast<std::size_t>(index)]; }

@@ -1,8 +1,10 @@
 // The SourceTree: scanning the library into the flat item list and answering for the selection.
 #include "library/source_tree.h"
 
+#include "library/early_scan.h"
 #include "library/entry_names.h"
 #include "library/library_model.h"
+#include "library/library_scan.h"
 #include "library/library_view.h"
 #include "platform/desktop_icons.h"
 #include "platform/directory_listing.h"
@@ -13,7 +15,6 @@
 #include <QItemSelectionModel>
 #include <QMimeDatabase>
 #include <QStyle>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -30,52 +31,6 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
 {
     return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == AsciiLower(prefix);
 }
-
-// One pass over the library. Every folder is entered at most once, however many
-// links lead to it, so a link loop ends and a maze of links costs what its folders do.
-class LibraryScan {
-public:
-    explicit LibraryScan(library::LibraryModel& model) : model_(model) { entered_.reserve(1024); }
-
-    void Scan(const std::string& folder, int level)
-    {
-        const auto depth = static_cast<std::size_t>(level < 0 ? 0 : level);
-        if (names_.size() <= depth)
-            names_.resize(depth + 1);
-        // Each depth has its own buffer: the recursion below must not disturb this one.
-        std::vector<platform::ListedName> names = std::move(names_[depth]);
-        {
-            // Closed before going deeper, so a deep library holds one folder open at a time.
-            platform::FolderListing listing(folder);
-            if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second) {
-                names_[depth] = std::move(names);
-                return;
-            }
-            listing.ReadNames(names);
-        }
-        for (const platform::ListedName& entry : names) {
-            const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
-            if (entry.isFolder) {
-                std::string path;
-                path.reserve(folder.size() + entry.name.size() + 1);
-                path.append(folder).append(entry.name).push_back('/');
-                model_.AddItem(path, nameLength, level, true);
-                Scan(path, level + 1);
-            } else if (library::IsLibraryEntry(entry.name)) {
-                std::string path;
-                path.reserve(folder.size() + entry.name.size());
-                path.append(folder).append(entry.name);
-                model_.AddItem(std::move(path), nameLength, level, false);
-            }
-        }
-        names_[depth] = std::move(names);
-    }
-
-private:
-    library::LibraryModel& model_;
-    std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
-    std::vector<std::vector<platform::ListedName>> names_;
-};
 
 } // namespace
 
@@ -126,8 +81,14 @@ void SourceTree::ScanFolder(const std::string& folder, int level)
 {
     if (!model_)
         return;
+    std::vector<library::LibraryItem> items;
+    // The first scan of the root may have been made while the program started.
+    if (level != 0 || folder != RootFolder || !library::TakeEarlyScan(folder, items)) {
+        items.reserve(scanSizeHint_);
+        library::ScanLibrary(folder, level, items);
+    }
     model_->BeginChange();
-    LibraryScan(*model_).Scan(folder, level);
+    model_->AddItems(std::move(items));
     model_->EndChange();
 }
 
@@ -139,9 +100,7 @@ void SourceTree::Create(int treeControl, const std::string& root)
     view_ = view;
     TreeControl = treeControl;
 
-    RootFolder = root;
-    if (RootFolder.empty() || RootFolder.back() != '/')
-        RootFolder += '/';
+    RootFolder = library::LibraryRootOf(root);
 
     GetPathIcon(QDir::currentPath().toStdString(), FolderIcon);
     GetPathIcon("*.pb", SourceIcon);
@@ -195,8 +154,9 @@ void SourceTree::Refresh()
     const auto previousCount = static_cast<std::size_t>(model_->ItemCount());
     model_->BeginChange();
     model_->Clear();
-    model_->Reserve(previousCount + 16);
+    scanSizeHint_ = previousCount + 16;
     ScanFolder(RootFolder, 0);
+    scanSizeHint_ = 0;
     model_->EndChange();
     SelectIndex(selected);
 }

@@ -65,6 +65,7 @@ private:
     QIcon SourceIcon;
 
     QWidget* parent_ = nullptr;
+    std::size_t scanSizeHint_ = 0;
     std::unique_ptr<library::LibraryModel> model_;
     QPointer<QTreeView> view_;
 };

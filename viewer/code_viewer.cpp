@@ -9,6 +9,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -77,6 +78,27 @@ void ClearForText(int viewId)
         ViewMessages(control).ShowAllLines();
     Highlighter::ClearText(viewId);
 }
+
+// Every style run, fold level and toggle of a load asks the shown control to
+// repaint a part of itself; held back, it is repainted once, when all is done.
+class RepaintsHeldBack {
+public:
+    explicit RepaintsHeldBack(QWidget* widget) : widget_(widget != nullptr && widget->updatesEnabled() ? widget : nullptr)
+    {
+        if (widget_ != nullptr)
+            widget_->setUpdatesEnabled(false);
+    }
+    ~RepaintsHeldBack()
+    {
+        if (widget_ != nullptr)
+            widget_->setUpdatesEnabled(true);
+    }
+    RepaintsHeldBack(const RepaintsHeldBack&) = delete;
+    RepaintsHeldBack& operator=(const RepaintsHeldBack&) = delete;
+
+private:
+    QPointer<QWidget> widget_;
+};
 
 void EmptyView(int viewId)
 {
@@ -220,6 +242,7 @@ bool CodeViewer::LoadFile(const std::string& path)
     }
     std::string text = SourceTextFromBytes(std::move(bytes));
 
+    const RepaintsHeldBack quiet(Highlighter::ViewControl(ViewId));
     ClearForText(ViewId);
     Highlighter::SetText(ViewId, std::string_view(text));
     text = std::string(); // the view has its own copy now

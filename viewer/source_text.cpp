@@ -14,6 +14,34 @@ bool IsLineEnd(char32_t c)
     return c == U'\n' || c == U'\r' || c == 0;
 }
 
+// The number of bytes at the start of text before the first line end (LF, CR or NUL).
+std::size_t LineBodyRun(std::string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size()) {
+        const auto b = static_cast<unsigned char>(text[n]);
+        if (b == '\n' || b == '\r' || b == 0)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+// The number of ASCII bytes at the start of text before the first line end
+// or the first byte of a longer sequence: code is mostly such runs, and they
+// are copied whole.
+std::size_t PlainAsciiRun(std::string_view text)
+{
+    std::size_t n = 0;
+    while (n < text.size()) {
+        const auto b = static_cast<unsigned char>(text[n]);
+        if (b >= 0x80 || b == '\n' || b == '\r' || b == 0)
+            break;
+        ++n;
+    }
+    return n;
+}
+
 // Collects lines as they are decoded and ends each with CR LF. A CR directly
 // followed by LF is one line end; the end of the input closes a line only
 // when something stands on it.
@@ -35,13 +63,6 @@ public:
         lineOpen_ = false;
         afterCr_ = c == U'\r';
         return true;
-    }
-
-    void AppendByte(char byte)
-    {
-        text_.push_back(byte);
-        lineOpen_ = true;
-        afterCr_ = false;
     }
 
     void AppendBytes(const char* bytes, std::size_t count)
@@ -130,10 +151,15 @@ std::string DecodeUtf8(std::string_view body)
     LineBuilder lines(body.size());
     std::size_t i = 0;
     while (i < body.size()) {
+        const std::size_t plain = PlainAsciiRun(body.substr(i));
+        if (plain > 0) {
+            lines.AppendBytes(body.data() + i, plain);
+            i += plain;
+            continue;
+        }
         const char c = body[i];
         if (static_cast<unsigned char>(c) < 0x80) {
-            if (!lines.TakeLineEnd(static_cast<unsigned char>(c)))
-                lines.AppendByte(c);
+            lines.TakeLineEnd(static_cast<unsigned char>(c));
             ++i;
             continue;
         }
@@ -154,9 +180,15 @@ std::string DecodeUtf8(std::string_view body)
 std::string DecodeAnsi(std::string bytes)
 {
     LineBuilder lines(bytes.size());
-    for (const char c : bytes) {
-        if (!lines.TakeLineEnd(static_cast<unsigned char>(c)))
-            lines.AppendByte(c);
+    const std::string_view all(bytes);
+    std::size_t i = 0;
+    while (i < all.size()) {
+        const std::size_t run = LineBodyRun(all.substr(i));
+        if (run > 0)
+            lines.AppendBytes(all.data() + i, run);
+        i += run;
+        if (i < all.size())
+            lines.TakeLineEnd(static_cast<unsigned char>(all[i++]));
     }
     bytes = std::string(); // the file is no longer needed; keep the peak low
     const std::string joined = lines.Finish();

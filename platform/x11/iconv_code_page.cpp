@@ -116,6 +116,9 @@ std::string Latin1ToUtf8(std::string_view bytes)
 
 std::string AnsiToUtf8(std::string_view ansi)
 {
+    // Most sources are plain ASCII, the same bytes in both: no converter to load.
+    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(ansi);
     Converter converter("UTF-8", "WINDOWS-1252");
     if (!converter.ok())
         return Latin1ToUtf8(ansi);

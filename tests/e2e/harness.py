@@ -103,9 +103,18 @@ def press_key(window, key):
     run("xdotool", "key", "--clearmodifiers", key)
 
 
+def clipboard_bytes():
+    # An owner that ends between the request and its answer leaves xclip
+    # waiting for good: such a read counts as empty, and callers poll again.
+    try:
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=3)
+    except subprocess.TimeoutExpired:
+        return b""
+    return result.stdout if result.returncode == 0 else b""
+
+
 def clipboard_text():
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=TIMEOUT)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+    return clipboard_bytes().decode("utf-8", "replace")
 
 
 def set_clipboard_text(text):

@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BINARY_DIR, TIMEOUT, StandInIde, run, wait_for
+from harness import BINARY_DIR, TIMEOUT, StandInIde, clipboard_bytes, run, wait_for
 
 DRIVER = os.path.join(BINARY_DIR, "ide-driver")
 KEEPER_ARGUMENT = "--quillbox-clipboard-keeper"
@@ -28,9 +28,7 @@ def windows_named(name):
     return [int(w) for w in result.stdout.split()]
 
 
-def read_clipboard():
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=TIMEOUT)
-    return result.stdout if result.returncode == 0 else b""
+read_clipboard = clipboard_bytes
 
 
 class ClipboardOwner:

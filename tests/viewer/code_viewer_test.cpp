@@ -307,6 +307,14 @@ TEST_F(CodeViewerTest, BlocksComeUpCollapsedNestedOnesToo)
     for (const int line : {1, 2, 3, 4, 6, 7})
         EXPECT_FALSE(visible(line)) << "line " << line;
 
+    // Another entry with a block on its first line, loaded into the same view.
+    const std::string folds = WriteSource("folds.pb", "Procedure A()\n  If x\n    y = 1\n  EndIf\nEndProcedure\nProcedure B()\n  z = 2\nEndProcedure\n");
+    ASSERT_TRUE(viewer->LoadFile(folds));
+    for (const int header : {0, 1, 5})
+        EXPECT_FALSE(expanded(header)) << "reloaded, header " << header;
+    for (const int line : {1, 2, 3, 4, 6, 7})
+        EXPECT_FALSE(visible(line)) << "reloaded, line " << line;
+
     Send(control, Base::SCI_TOGGLEFOLD, 0);
     for (const int line : {1, 4})
         EXPECT_TRUE(visible(line)) << "after expanding A, line " << line;
