@@ -2,7 +2,9 @@
 #include "platform/desktop_icons.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace platform {
 namespace {
@@ -10,19 +12,28 @@ namespace {
 // The style's own pictures of a folder and a file, the ones it shows when the
 // theme has none. Asking the style for them searches the theme first, and
 // with "hicolor" that first search costs several milliseconds at every start
-// and finds nothing. Null for other icons, or should the pictures be gone.
+// and finds nothing; and an icon given file names loads every image format
+// plugin to tell what the files hold. These are PNG files, read as such.
+// Null for other icons, or should the pictures be gone.
 QIcon StylePictures(QStyle::StandardPixmap which)
 {
     const QString base = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
     const char* closed = which == QStyle::SP_DirIcon ? "dirclosed" : which == QStyle::SP_FileIcon ? "file" : nullptr;
-    if (closed == nullptr || !QFile::exists(base + QLatin1String(closed) + QStringLiteral("-16.png")))
+    if (closed == nullptr)
         return {};
     QIcon icon;
+    const auto add = [&icon, &base](const char* name, int size, QIcon::State state) {
+        QImageReader reader(base + QLatin1String(name) + QLatin1Char('-') + QString::number(size) + QStringLiteral(".png"),
+                            "png");
+        const QImage image = reader.read();
+        if (image.isNull() || image.size() != QSize(size, size))
+            return false;
+        icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal, state);
+        return true;
+    };
     for (const int size : {16, 32, 128}) {
-        const QString suffix = QLatin1Char('-') + QString::number(size) + QStringLiteral(".png");
-        icon.addFile(base + QLatin1String(closed) + suffix, QSize(size, size), QIcon::Normal, QIcon::Off);
-        if (which == QStyle::SP_DirIcon)
-            icon.addFile(base + QStringLiteral("diropen") + suffix, QSize(size, size), QIcon::Normal, QIcon::On);
+        if (!add(closed, size, QIcon::Off) || (which == QStyle::SP_DirIcon && !add("diropen", size, QIcon::On)))
+            return {};
     }
     return icon;
 }
