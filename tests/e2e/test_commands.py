@@ -69,7 +69,9 @@ class EntryMenu(QuillboxTestCase):
         self._started.append(manager)
         run("xdotool", "key", "Escape")
         wait_for(lambda: dialog not in q.windows(None), what="the dialog to close")
-        self.assertTrue(holds_for(lambda: q.proc.poll() is None))
+        # Qt reports the loss 100 ms after the focus left; long before this
+        # much later, Quillbox would have ended, had it taken that for the loss.
+        self.assertTrue(holds_for(lambda: q.proc.poll() is None, duration=0.4))
         manager.stop()
         wait_for(lambda: active_window() == main, what="Quillbox to be active again")
         self.assertIsNone(q.proc.poll())
