@@ -61,11 +61,13 @@ int RunQuillbox(int argc, char** argv)
 
     // The IDE (or the shell) has already split the command line.
     const std::string libraryFolder = argc > 1 ? std::string(argv[1]) : std::string();
-    // Reading the library takes about as long as the toolkit takes to start:
-    // both at once, and the tree takes the result when it is made.
-    library::BeginEarlyScan(libraryFolder);
 
     QApplication app(argc, argv);
+    // Reading the library takes about as long as building the window, much
+    // of which waits on the X server and the accessibility bus: both at once,
+    // and the tree takes the result when it is made. Begun any earlier, the
+    // reading slowed the toolkit's own start by more than it saved.
+    library::BeginEarlyScan(libraryFolder);
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("Adwaita"));
