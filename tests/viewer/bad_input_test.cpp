@@ -2,12 +2,10 @@
 #include "highlight/highlighter.h"
 #include "viewer/code_viewer.h"
 #include "tests/viewer/view_access.h"
+#include "tests/viewer/viewer_fixture.h"
 
 #include <Qsci/qsciscintillabase.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,37 +37,19 @@ struct PreviewCase {
     std::string shown;
 };
 
-class CodeViewerBadInput : public ::testing::Test {
+class CodeViewerBadInput : public viewer_test::ViewerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        viewer_test::EnsureKeywordTable();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("HOME", home_.path().toUtf8());
+        ViewerFixture::SetUp();
         // Block words, so that big files have blocks to collapse.
-        const QString prefs = home_.filePath(QStringLiteral("ide.prefs"));
-        QFile file(prefs);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Folding]\nStart_1 = Procedure\nStart_2 = If\nEnd_1 = EndProcedure\nEnd_2 = EndIf\n");
-        file.close();
-        qputenv("PB_TOOL_Preferences", prefs.toUtf8());
-        viewer_ = NewCodeViewer(Highlighter::AnyViewId, &parent_, 0, 0, 400, 300);
+        WritePrefs("[Folding]\nStart_1 = Procedure\nStart_2 = If\nEnd_1 = EndProcedure\nEnd_2 = EndIf\n");
+        viewer_ = MakeViewer();
         control_ = Highlighter::ViewControl(viewer_->GetViewId());
         ASSERT_NE(control_, nullptr);
     }
 
-    std::string WriteSource(const std::string& bytes)
-    {
-        const QString path = home_.filePath(QStringLiteral("preview.pb"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path.toStdString();
-    }
+    std::string WriteSource(const std::string& bytes) { return ViewerFixture::WriteSource("preview.pb", bytes); }
 
     // Loaded, locked, caret on the last line.
     void ExpectShown(const char* name)
@@ -81,8 +61,6 @@ protected:
             << name;
     }
 
-    QTemporaryDir home_;
-    QWidget parent_;
     std::unique_ptr<CodeViewer> viewer_;
     Base* control_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "viewer/code_viewer.h"
 #include "viewer/source_text.h"
 #include "tests/viewer/view_access.h"
+#include "tests/viewer/viewer_fixture.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -33,50 +33,9 @@ constexpr char kFoldingPrefs[] =
     "End_1 = EndProcedure\n"
     "End_2 = EndIf\n";
 
-void WriteBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-class CodeViewerTest : public ::testing::Test {
+class CodeViewerTest : public viewer_test::ViewerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        viewer_test::EnsureKeywordTable();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("HOME", home_.path().toUtf8());
-        qunsetenv("PB_TOOL_Preferences");
-    }
-
-    void WritePrefs(const std::string& text)
-    {
-        const QString path = home_.filePath(QStringLiteral("ide.prefs"));
-        WriteBytes(path, text);
-        qputenv("PB_TOOL_Preferences", path.toUtf8());
-    }
-
-    std::string WriteSource(const char* name, const std::string& bytes)
-    {
-        const QString path = home_.filePath(QString::fromLatin1(name));
-        WriteBytes(path, bytes);
-        return path.toStdString();
-    }
-
-    std::unique_ptr<CodeViewer> MakeViewer()
-    {
-        return NewCodeViewer(Highlighter::AnyViewId, &parent_, 0, 0, 400, 300);
-    }
-
     static Base* Control(const CodeViewer& viewer) { return Highlighter::ViewControl(viewer.GetViewId()); }
-
-    QTemporaryDir home_;
-    QWidget parent_;
 };
 
 TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
