@@ -47,11 +47,6 @@ void EnableMouseTracking(QWidget& root)
 
 } // namespace
 
-QString VersionText()
-{
-    return QStringLiteral("1.2 (Build ") + QString::number(QUILLBOX_BUILD_NUMBER) + QStringLiteral(")");
-}
-
 int RunQuillbox(int argc, char** argv)
 {
     if (platform::IsClipboardKeeperInvocation(argc, argv))
@@ -102,8 +97,9 @@ int RunQuillbox(int argc, char** argv)
         tree->setFocus();
     EnableMouseTracking(window);
 
-    MainLoop loop(window, [&window](const Event& event) { DispatchEvent(window, event); });
-    ConnectEvents(window, loop);
+    Dispatcher dispatcher(window);
+    dispatcher.ConnectEvents();
+    MainLoop loop(window, dispatcher);
 
     window.show();
     if (mode == WindowMode::StandAlone) {

@@ -1,10 +1,10 @@
 // The command dispatch: what each control event, menu event and raw message does.
 #include "app/dispatch.h"
 
-#include "app/application.h"
 #include "app/ids.h"
-#include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/modal_scope.h"
+#include "app/version.h"
 #include "ide/ide_bridge.h"
 #include "library/file_operations.h"
 #include "library/source_tree.h"
@@ -27,23 +27,6 @@
 
 namespace {
 
-MainLoop::Dispatcher g_dispatch;
-
-// Selecting an item from code (the settings, a refresh) is not the user's
-// selection change and reports no event.
-int g_quietTree = 0;
-
-struct QuietTree {
-    QuietTree() { ++g_quietTree; }
-    ~QuietTree() { --g_quietTree; }
-};
-
-void Post(const Event& event)
-{
-    // Each event is handled after the one that caused it, as a queue would.
-    QTimer::singleShot(0, qApp, [event] { g_dispatch(event); });
-}
-
 // The program's dialogs, each counted as modal so that the focus moving to it
 // is not taken for the loss of the foreground.
 class ModalUserDialogs final : public library::UserDialogs {
@@ -51,17 +34,17 @@ public:
     explicit ModalUserDialogs(QWidget* parent) : dialogs_(parent) {}
     QString AskText(const QString& title, const QString& prompt, const QString& defaultText) override
     {
-        MainLoop::ModalScope modal;
+        ModalScope modal;
         return dialogs_.AskText(title, prompt, defaultText);
     }
     bool AskYesNo(const QString& title, const QString& text) override
     {
-        MainLoop::ModalScope modal;
+        ModalScope modal;
         return dialogs_.AskYesNo(title, text);
     }
     void ShowMessage(const QString& title, const QString& text) override
     {
-        MainLoop::ModalScope modal;
+        ModalScope modal;
         dialogs_.ShowMessage(title, text);
     }
 
@@ -69,218 +52,257 @@ private:
     library::QtUserDialogs dialogs_;
 };
 
-library::UserDialogs* g_dialogs = nullptr;
-
-library::FileOperations Operations(MainWindow& window)
-{
-    static ModalUserDialogs dialogs(&window);
-    return library::FileOperations(g_dialogs != nullptr ? *g_dialogs : dialogs,
-                                   [](const std::string& path) { OpenInIde(path); });
-}
-
 QString IncludeLine(const std::string& path)
 {
     return QStringLiteral("XIncludeFile \"") + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
         + QStringLiteral("\"");
 }
 
-// The tree has a selection and it names an existing file (not a folder, not
-// a file removed since the last scan).
-bool FileEntrySelected(MainWindow& window)
+// The "On Doubleclick" items in the order their marks are read, each with the
+// entry command it runs.
+struct DoubleclickAction {
+    int choice;
+    int command;
+};
+constexpr DoubleclickAction kDoubleclickActions[] = {
+    {ids::DoubleclickOpenSource, ids::OpenSource},
+    {ids::DoubleclickOpenExample, ids::OpenExample},
+    {ids::DoubleclickPasteInclude, ids::PasteInclude},
+    {ids::DoubleclickCopyInclude, ids::CopyInclude},
+};
+
+} // namespace
+
+const Dispatcher::Command Dispatcher::kCommands[] = {
+    {ids::OpenSource, Needs::FileEntry, &Dispatcher::OpenSource},
+    {ids::OpenExample, Needs::FileEntry, &Dispatcher::OpenExample},
+    {ids::OpenFolder, Needs::Selection, &Dispatcher::OpenFolder},
+    {ids::PasteInclude, Needs::FileEntry, &Dispatcher::PasteInclude},
+    {ids::CopyInclude, Needs::FileEntry, &Dispatcher::CopyInclude},
+    // The file operations themselves do nothing with an empty path.
+    {ids::NewFolder, Needs::Nothing, &Dispatcher::NewFolder},
+    {ids::NewSource, Needs::Nothing, &Dispatcher::NewSource},
+    {ids::Delete, Needs::Nothing, &Dispatcher::DeleteEntry},
+    {ids::DoubleclickOpenSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::DoubleclickOpenExample, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::DoubleclickPasteInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::DoubleclickCopyInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::About, Needs::Nothing, &Dispatcher::ShowAbout},
+    {ids::Website, Needs::Nothing, &Dispatcher::OpenWebsite},
+};
+
+Dispatcher::Dispatcher(MainWindow& window, library::UserDialogs* dialogs)
+    : window_(window),
+      ownDialogs_(dialogs == nullptr ? std::make_unique<ModalUserDialogs>(&window) : nullptr),
+      dialogs_(dialogs != nullptr ? *dialogs : *ownDialogs_)
 {
-    return window.Tree().SelectedIndex() != -1 && platform::PathSize(window.Tree().GetSelectedPath()) >= 0;
 }
 
-void Refresh(MainWindow& window)
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::ConnectEvents()
 {
-    QuietTree quiet;
-    window.Tree().Refresh();
+    QTreeView* tree = window_.Tree().Control();
+    if (tree != nullptr) {
+        connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (quietTree_ == 0)
+                DispatchEvent(ControlEvent{ids::Tree, ControlEventType::SelectionChanged});
+        });
+        connect(tree, &QAbstractItemView::doubleClicked, this,
+                [this] { Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick}); });
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this,
+                [this] { Post(ControlEvent{ids::Tree, ControlEventType::RightClick}); });
+    }
+    connect(window_.Splitter(), &QSplitter::splitterMoved, this,
+            [this] { DispatchEvent(ControlEvent{ids::Splitter, ControlEventType::Changed}); });
+    connect(&window_, &MainWindow::MenuChosen, this, [this](int item) { Post(MenuEvent{item}); });
 }
 
-void OpenSelectedExample(MainWindow& window)
+void Dispatcher::Post(const Event& event)
 {
-    SourceTree& tree = window.Tree();
-    if (Operations(window).OpenExample(tree.GetSelectedPath(), tree.GetSelectedExamplePath()))
-        Refresh(window);
+    QTimer::singleShot(0, this, [this, event] { DispatchEvent(event); });
 }
 
-// The paste may tell the user that Quillbox is no tool, in a box of its own,
-// and it moves the foreground to the IDE itself: neither may end Quillbox
-// before the paste is over. The foreground is looked at again afterwards.
-void Paste(const std::string& path)
+void Dispatcher::DispatchEvent(const Event& event)
 {
-    MainLoop::ModalScope modal;
-    PasteIntoIde(IncludeLine(path));
+    if (const auto* control = std::get_if<ControlEvent>(&event))
+        OnControlEvent(*control);
+    else if (const auto* menu = std::get_if<MenuEvent>(&event))
+        RunCommand(menu->item);
+    else if (const auto* raw = std::get_if<RawMessage>(&event))
+        OnRawMessage(*raw);
 }
 
-void ShowAbout()
+void Dispatcher::RunCommand(int item)
 {
-    MainLoop::ModalScope modal;
-    const QString text = QStringLiteral("Quillbox ") + VersionText()
-        + QStringLiteral("\n\nThe Quillbox project\n\n" QUILLBOX_WEBSITE "\n\n" QUILLBOX_MAIL);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok);
-    box.exec();
-}
-
-// The first "On Doubleclick" item that carries the check mark decides.
-void RunDoubleclickAction(MainWindow& window)
-{
-    SourceTree& tree = window.Tree();
-    for (int item = ids::DoubleclickOpenSource; item <= ids::DoubleclickCopyInclude; ++item) {
-        if (!window.DoubleclickItemChecked(item - ids::DoubleclickOpenSource))
+    for (const Command& command : kCommands) {
+        if (command.item != item)
             continue;
-        switch (item) {
-        case ids::DoubleclickOpenSource: OpenInIde(tree.GetSelectedPath()); break;
-        case ids::DoubleclickOpenExample: OpenSelectedExample(window); break;
-        case ids::DoubleclickPasteInclude: Paste(tree.GetSelectedPath()); break;
-        case ids::DoubleclickCopyInclude: platform::SetClipboardText(IncludeLine(tree.GetSelectedPath())); break;
-        }
+        if (Holds(command.needs))
+            (this->*command.run)(item);
         return;
     }
 }
 
-void ShowEntryMenu(MainWindow& window)
+bool Dispatcher::Holds(Needs needs)
 {
-    window.activateWindow();
-    QAction* chosen = nullptr;
-    {
-        MainLoop::ModalScope modal;
-        chosen = window.EntryMenu()->exec(QCursor::pos() - QPoint(1, 1));
+    SourceTree& tree = window_.Tree();
+    switch (needs) {
+    case Needs::Nothing:
+        return true;
+    case Needs::Selection:
+        return tree.SelectedIndex() != -1;
+    case Needs::FileEntry:
+        // Not a folder, and not a file removed since the last scan.
+        return tree.SelectedIndex() != -1 && platform::PathSize(tree.GetSelectedPath()) >= 0;
     }
-    // The chosen item reaches the dispatch afterwards, as a menu event.
-    if (chosen != nullptr)
-        Post(MenuEvent{chosen->data().toInt()});
+    return false;
 }
 
-void OnControlEvent(MainWindow& window, const ControlEvent& event)
+void Dispatcher::OnControlEvent(const ControlEvent& event)
 {
     if (event.control == ids::Splitter) {
-        window.LayOutMainWindow();
+        window_.LayOutMainWindow();
         return;
     }
     if (event.control != ids::Tree)
         return;
     switch (event.type) {
     case ControlEventType::SelectionChanged:
-        window.LoadPreviews();
+        window_.LoadPreviews();
         break;
     case ControlEventType::LeftDoubleClick:
-        if (FileEntrySelected(window))
-            RunDoubleclickAction(window);
+        if (Holds(Needs::FileEntry))
+            RunDoubleclickAction();
         break;
     case ControlEventType::RightClick:
-        ShowEntryMenu(window);
+        ShowEntryMenu();
         break;
     case ControlEventType::Changed:
         break;
     }
 }
 
-void OnMenuEvent(MainWindow& window, const MenuEvent& event)
-{
-    SourceTree& tree = window.Tree();
-    switch (event.item) {
-    case ids::OpenSource:
-        if (FileEntrySelected(window))
-            OpenInIde(tree.GetSelectedPath());
-        break;
-    case ids::OpenExample:
-        if (FileEntrySelected(window))
-            OpenSelectedExample(window);
-        break;
-    case ids::OpenFolder:
-        if (tree.SelectedIndex() != -1)
-            RunOrOpen(tree.GetSelectedFolder());
-        break;
-    case ids::PasteInclude:
-        if (FileEntrySelected(window))
-            Paste(tree.GetSelectedPath());
-        break;
-    case ids::CopyInclude:
-        if (FileEntrySelected(window))
-            platform::SetClipboardText(IncludeLine(tree.GetSelectedPath()));
-        break;
-    case ids::NewFolder:
-        if (Operations(window).NewFolder(tree.GetSelectedFolder()))
-            Refresh(window);
-        break;
-    case ids::NewSource:
-        if (Operations(window).NewSource(tree.GetSelectedFolder()))
-            Refresh(window);
-        break;
-    case ids::Delete:
-        if (Operations(window).DeleteEntry(tree.GetSelectedPath(), tree.GetSelectedExamplePath()))
-            Refresh(window);
-        break;
-    case ids::DoubleclickOpenSource:
-    case ids::DoubleclickOpenExample:
-    case ids::DoubleclickPasteInclude:
-    case ids::DoubleclickCopyInclude:
-        window.CheckDoubleclickItem(event.item - ids::DoubleclickOpenSource);
-        break;
-    case ids::About:
-        ShowAbout();
-        break;
-    case ids::Website:
-        RunOrOpen(QUILLBOX_WEBSITE);
-        break;
-    default:
-        break;
-    }
-}
-
 // The raw left double-click counts only over the tab panel's own window: its
-// tab strip, or a part of the panel that no page covers.
-void OnRawMessage(MainWindow& window, const RawMessage& message)
+// tab strip, or a part of the panel that no page covers. It opens the shown
+// file whatever the double-click action is.
+void Dispatcher::OnRawMessage(const RawMessage& message)
 {
     if (message.number != kLeftButtonDoubleClick)
         return;
     QWidget* under = QApplication::widgetAt(QCursor::pos());
-    QTabWidget* panel = window.TabPanel();
+    QTabWidget* panel = window_.TabPanel();
     if (under == nullptr || (under != panel && under != panel->tabBar()))
         return;
-    if (!FileEntrySelected(window))
-        return;
-    if (panel->currentIndex() == ids::SourceTab)
-        OpenInIde(window.Tree().GetSelectedPath());
-    else
-        OpenSelectedExample(window);
+    RunCommand(panel->currentIndex() == ids::SourceTab ? ids::OpenSource : ids::OpenExample);
 }
 
-} // namespace
-
-void ConnectEvents(MainWindow& window, MainLoop& loop)
+// The first "On Doubleclick" item that carries the check mark decides.
+void Dispatcher::RunDoubleclickAction()
 {
-    (void)loop;
-    g_dispatch = [&window](const Event& event) { DispatchEvent(window, event); };
-    QTreeView* tree = window.Tree().Control();
-    if (tree != nullptr) {
-        QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree, [] {
-            if (g_quietTree == 0)
-                g_dispatch(ControlEvent{ids::Tree, ControlEventType::SelectionChanged});
-        });
-        QObject::connect(tree, &QAbstractItemView::doubleClicked, tree,
-                         [] { Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick}); });
-        tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(tree, &QWidget::customContextMenuRequested, tree,
-                         [] { Post(ControlEvent{ids::Tree, ControlEventType::RightClick}); });
+    for (const DoubleclickAction& action : kDoubleclickActions) {
+        if (window_.DoubleclickItemChecked(action.choice - ids::DoubleclickOpenSource)) {
+            RunCommand(action.command);
+            return;
+        }
     }
-    QObject::connect(window.Splitter(), &QSplitter::splitterMoved, &window,
-                     [] { g_dispatch(ControlEvent{ids::Splitter, ControlEventType::Changed}); });
-    QObject::connect(&window, &MainWindow::MenuChosen, &window, [](int item) { Post(MenuEvent{item}); });
 }
 
-void UseUserDialogs(library::UserDialogs* dialogs)
+void Dispatcher::ShowEntryMenu()
 {
-    g_dialogs = dialogs;
+    window_.activateWindow();
+    QAction* chosen = nullptr;
+    {
+        ModalScope modal;
+        chosen = window_.EntryMenu()->exec(QCursor::pos() - QPoint(1, 1));
+    }
+    // The chosen item reaches the dispatch afterwards, as a menu event.
+    if (chosen != nullptr)
+        Post(MenuEvent{chosen->data().toInt()});
 }
 
-void DispatchEvent(MainWindow& window, const Event& event)
+library::FileOperations Dispatcher::Operations()
 {
-    if (const auto* control = std::get_if<ControlEvent>(&event))
-        OnControlEvent(window, *control);
-    else if (const auto* menu = std::get_if<MenuEvent>(&event))
-        OnMenuEvent(window, *menu);
-    else if (const auto* raw = std::get_if<RawMessage>(&event))
-        OnRawMessage(window, *raw);
+    return library::FileOperations(dialogs_, [](const std::string& path) { OpenInIde(path); });
+}
+
+void Dispatcher::Refresh()
+{
+    ++quietTree_;
+    window_.Tree().Refresh();
+    --quietTree_;
+}
+
+std::string Dispatcher::SelectedPath()
+{
+    return window_.Tree().GetSelectedPath();
+}
+
+void Dispatcher::OpenSource(int)
+{
+    OpenInIde(SelectedPath());
+}
+
+void Dispatcher::OpenExample(int)
+{
+    if (Operations().OpenExample(SelectedPath(), window_.Tree().GetSelectedExamplePath()))
+        Refresh();
+}
+
+void Dispatcher::OpenFolder(int)
+{
+    RunOrOpen(window_.Tree().GetSelectedFolder());
+}
+
+// The paste may tell the user that Quillbox is no tool, in a box of its own,
+// and it moves the foreground to the IDE itself: neither may end Quillbox
+// before the paste is over. The foreground is looked at again afterwards.
+void Dispatcher::PasteInclude(int)
+{
+    ModalScope modal;
+    PasteIntoIde(IncludeLine(SelectedPath()));
+}
+
+void Dispatcher::CopyInclude(int)
+{
+    platform::SetClipboardText(IncludeLine(SelectedPath()));
+}
+
+void Dispatcher::NewFolder(int)
+{
+    if (Operations().NewFolder(window_.Tree().GetSelectedFolder()))
+        Refresh();
+}
+
+void Dispatcher::NewSource(int)
+{
+    if (Operations().NewSource(window_.Tree().GetSelectedFolder()))
+        Refresh();
+}
+
+void Dispatcher::DeleteEntry(int)
+{
+    if (Operations().DeleteEntry(SelectedPath(), window_.Tree().GetSelectedExamplePath()))
+        Refresh();
+}
+
+void Dispatcher::ChooseDoubleclickAction(int item)
+{
+    window_.CheckDoubleclickItem(item - ids::DoubleclickOpenSource);
+}
+
+void Dispatcher::ShowAbout(int)
+{
+    ModalScope modal;
+    const QString text = QStringLiteral("Quillbox ") + QString::fromUtf8(version::kVersionText)
+        + QStringLiteral("\n\nThe Quillbox project\n\n") + QString::fromUtf8(version::kWebsite)
+        + QStringLiteral("\n\n") + QString::fromUtf8(version::kMail);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void Dispatcher::OpenWebsite(int)
+{
+    RunOrOpen(version::kWebsite);
 }

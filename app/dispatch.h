@@ -3,19 +3,70 @@
 
 #include "app/events.h"
 
-class MainLoop;
+#include <QObject>
+#include <memory>
+#include <string>
+
 class MainWindow;
 
 namespace library {
+class FileOperations;
 class UserDialogs;
-}
+} // namespace library
 
-// Turns the Qt signals of the tree, the splitter and the menu bar into events
-// for the main loop's dispatcher.
-void ConnectEvents(MainWindow& window, MainLoop& loop);
+// One per main window: it owns the dialogs its commands ask through and
+// turns every event into the command it means.
+class Dispatcher final : public QObject {
+public:
+    // dialogs, when given, replaces the program's own (Qt's input dialog and
+    // message boxes), for tests; it must outlive the dispatcher.
+    explicit Dispatcher(MainWindow& window, library::UserDialogs* dialogs = nullptr);
+    ~Dispatcher() override;
 
-void DispatchEvent(MainWindow& window, const Event& event);
+    // Turns the Qt signals of the tree, the splitter and the menu bar into events.
+    void ConnectEvents();
 
-// The dialogs the library operations ask through; nullptr gives back the
-// program's own (Qt's input dialog and message boxes).
-void UseUserDialogs(library::UserDialogs* dialogs);
+    void DispatchEvent(const Event& event);
+
+    // Hands the event to DispatchEvent after the one being handled, as a queue would.
+    void Post(const Event& event);
+
+private:
+    // What a command needs before it runs; without it the command does nothing.
+    enum class Needs { Nothing, Selection, FileEntry };
+    struct Command {
+        int item;
+        Needs needs;
+        void (Dispatcher::*run)(int item);
+    };
+    static const Command kCommands[];
+
+    void RunCommand(int item);
+    bool Holds(Needs needs);
+    void OnControlEvent(const ControlEvent& event);
+    void OnRawMessage(const RawMessage& message);
+    void RunDoubleclickAction();
+    void ShowEntryMenu();
+    library::FileOperations Operations();
+    void Refresh();
+    std::string SelectedPath();
+
+    void OpenSource(int item);
+    void OpenExample(int item);
+    void OpenFolder(int item);
+    void PasteInclude(int item);
+    void CopyInclude(int item);
+    void NewFolder(int item);
+    void NewSource(int item);
+    void DeleteEntry(int item);
+    void ChooseDoubleclickAction(int item);
+    void ShowAbout(int item);
+    void OpenWebsite(int item);
+
+    MainWindow& window_;
+    std::unique_ptr<library::UserDialogs> ownDialogs_;
+    library::UserDialogs& dialogs_;
+    // Selecting an item from code (a refresh) is not the user's selection
+    // change and reports no event.
+    int quietTree_ = 0;
+};

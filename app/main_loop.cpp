@@ -2,7 +2,9 @@
 // the menu bar by the pointer, and the raw double-click for the dispatch.
 #include "app/main_loop.h"
 
+#include "app/dispatch.h"
 #include "app/main_window.h"
+#include "app/modal_scope.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
@@ -14,9 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-int g_modalDepth = 0;
-MainLoop* g_loop = nullptr;
 
 // How long to wait, after a dialog or the paste, before looking at the
 // foreground again: X11 reports activation late (Qt itself holds focus-out
@@ -36,26 +35,19 @@ constexpr qint64 kSettleLimitMs = 1500;
 
 } // namespace
 
-MainLoop::ModalScope::ModalScope()
+MainLoop::MainLoop(MainWindow& window, Dispatcher& dispatcher)
+    : QObject(&window), window_(window), dispatcher_(dispatcher)
 {
-    ++g_modalDepth;
-}
-
-MainLoop::ModalScope::~ModalScope()
-{
-    --g_modalDepth;
-    if (g_modalDepth == 0 && g_loop != nullptr)
-        QTimer::singleShot(kRecheckDelayMs, g_loop, [] { g_loop->CheckForeground(); });
-}
-
-MainLoop::MainLoop(MainWindow& window, Dispatcher dispatch)
-    : QObject(&window), window_(window), dispatch_(std::move(dispatch))
-{
-    g_loop = this;
+    ModalScope::WhenAllClosed([this] { QTimer::singleShot(kRecheckDelayMs, this, [this] { CheckForeground(); }); });
     settleTimer_.setSingleShot(true);
     connect(&settleTimer_, &QTimer::timeout, this, &MainLoop::CheckForeground);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainLoop::OnApplicationStateChanged);
+}
+
+MainLoop::~MainLoop()
+{
+    ModalScope::WhenAllClosed({});
 }
 
 void MainLoop::EndOnLostForeground()
@@ -67,7 +59,7 @@ void MainLoop::EndOnLostForeground()
 
 void MainLoop::CheckForeground()
 {
-    if (!armed_ || g_modalDepth > 0 || window_.isActiveWindow()) {
+    if (!armed_ || ModalScope::Open() || window_.isActiveWindow()) {
         settleTimer_.stop();
         settling_.invalidate();
         return;
@@ -121,7 +113,7 @@ bool MainLoop::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton && watched->isWidgetType()
             && static_cast<qint64>(mouse->timestamp()) != lastDoubleClick_) {
             lastDoubleClick_ = static_cast<qint64>(mouse->timestamp());
-            QTimer::singleShot(0, this, [this] { dispatch_(RawMessage{kLeftButtonDoubleClick}); });
+            QTimer::singleShot(0, this, [this] { dispatcher_.DispatchEvent(RawMessage{kLeftButtonDoubleClick}); });
         }
         break;
     }

@@ -8,25 +8,14 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
-#include <functional>
 
+class Dispatcher;
 class MainWindow;
 
 class MainLoop final : public QObject {
 public:
-    using Dispatcher = std::function<void(const Event&)>;
-
-    MainLoop(MainWindow& window, Dispatcher dispatch);
-
-    // While a modal dialog, the pop-up menu or the paste runs, losing the
-    // foreground does not end the program; it is looked at again afterwards.
-    class ModalScope {
-    public:
-        ModalScope();
-        ~ModalScope();
-        ModalScope(const ModalScope&) = delete;
-        ModalScope& operator=(const ModalScope&) = delete;
-    };
+    MainLoop(MainWindow& window, Dispatcher& dispatcher);
+    ~MainLoop() override;
 
     // Saves the tool settings and ends the program.
     [[noreturn]] void EndOnLostForeground();
@@ -40,7 +29,7 @@ private:
     bool IsOwnWindow(std::uint32_t window) const;
 
     MainWindow& window_;
-    Dispatcher dispatch_;
+    Dispatcher& dispatcher_;
     bool armed_ = false;
     qint64 lastDoubleClick_ = -1;
     // While nobody else is known to be in front, the check is repeated for a

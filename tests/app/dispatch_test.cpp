@@ -3,6 +3,7 @@
 #include "app/dispatch.h"
 #include "app/ids.h"
 #include "app/main_window.h"
+#include "app/version.h"
 #include "library/scripted_user_dialogs.h"
 #include "library/source_tree.h"
 #include "platform/clipboard.h"
@@ -47,8 +48,8 @@ struct Scene {
         Write("Sub/C.pb", "; c\r\n");
         for (const char* scheme : {"file", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "Open");
-        UseUserDialogs(&dialogs);
         window = std::make_unique<MainWindow>(WindowMode::Tool, root.toStdString());
+        dispatcher = std::make_unique<Dispatcher>(*window, &dialogs);
         window->show();
         QApplication::processEvents();
         platform::SetClipboardText(QStringLiteral("before"));
@@ -56,7 +57,6 @@ struct Scene {
 
     ~Scene()
     {
-        UseUserDialogs(nullptr);
         for (const char* scheme : {"file", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
@@ -73,7 +73,7 @@ struct Scene {
 
     void Dispatch(const Event& event)
     {
-        DispatchEvent(*window, event);
+        dispatcher->DispatchEvent(event);
         QApplication::processEvents();
     }
 
@@ -83,6 +83,7 @@ struct Scene {
     OpenedUrls opened;
     library::ScriptedUserDialogs dialogs;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Dispatcher> dispatcher;
 };
 
 struct MenuRow {
@@ -154,7 +155,7 @@ TEST(Dispatch, EntryMenuItems)
          }},
         {"delete declined", ids::Delete, kA, {}, [](T& t) { EXPECT_TRUE(t.Exists("A.pb")); }},
         {"website", ids::Website, kNone, {},
-         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{QStringLiteral(QUILLBOX_WEBSITE)}); }},
+         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{QString::fromUtf8(version::kWebsite)}); }},
     };
     for (const MenuRow& row : rows) {
         SCOPED_TRACE(row.name);
