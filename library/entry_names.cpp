@@ -9,33 +9,33 @@ char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The position of the last slash or backslash; a plain loop, as find_last_of tries the set at every character.
-std::size_t LastSeparator(std::string_view path)
+// The position of the last separator; a plain loop over the path, as the set is one or two characters.
+std::size_t LastSeparator(std::string_view path, const FileNameRules& rules)
 {
     for (std::size_t i = path.size(); i > 0; --i) {
-        if (path[i - 1] == '/' || path[i - 1] == '\\')
+        if (rules.separators.find(path[i - 1]) != std::string_view::npos)
             return i - 1;
     }
     return std::string_view::npos;
 }
 
-std::string_view FilePartView(std::string_view path)
+std::string_view FilePartView(std::string_view path, const FileNameRules& rules)
 {
-    const auto slash = LastSeparator(path);
+    const auto slash = LastSeparator(path, rules);
     std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (!part.empty() && part.front() == '"')
+    if (rules.quotesDelimitNames && !part.empty() && part.front() == '"')
         part.remove_prefix(1);
     return part;
 }
 
-std::string_view ExtensionView(std::string_view path)
+std::string_view ExtensionView(std::string_view path, const FileNameRules& rules)
 {
-    const auto slash = LastSeparator(path);
+    const auto slash = LastSeparator(path, rules);
     const auto dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return {};
     std::string_view extension = path.substr(dot + 1);
-    const auto quote = extension.find('"');
+    const auto quote = rules.quotesDelimitNames ? extension.find('"') : std::string_view::npos;
     if (quote != std::string_view::npos)
         extension = extension.substr(0, quote);
     return extension;
@@ -55,26 +55,26 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord)
 
 } // namespace
 
-std::string FilePart(std::string_view path)
+std::string FilePart(std::string_view path, const FileNameRules& rules)
 {
-    return std::string(FilePartView(path));
+    return std::string(FilePartView(path, rules));
 }
 
-std::string FolderPart(std::string_view path)
+std::string FolderPart(std::string_view path, const FileNameRules& rules)
 {
-    const auto slash = LastSeparator(path);
+    const auto slash = LastSeparator(path, rules);
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string ExtensionOf(std::string_view path)
+std::string ExtensionOf(std::string_view path, const FileNameRules& rules)
 {
-    return std::string(ExtensionView(path));
+    return std::string(ExtensionView(path, rules));
 }
 
-std::string BaseName(std::string_view path)
+std::string BaseName(std::string_view path, const FileNameRules& rules)
 {
-    const std::string file = FilePart(path);
-    const std::string extension = ExtensionOf(path);
+    const std::string file = FilePart(path, rules);
+    const std::string extension = ExtensionOf(path, rules);
     if (extension.empty())
         return file;
     // A file part cut short by a quote can be shorter than the rule assumes.
@@ -82,24 +82,24 @@ std::string BaseName(std::string_view path)
     return cut >= file.size() ? std::string() : file.substr(0, file.size() - cut);
 }
 
-bool IsLibraryEntry(std::string_view fileName)
+bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
 {
     // Called for every file of the library: views only, nothing allocated.
-    const std::string_view extension = ExtensionView(fileName);
+    const std::string_view extension = ExtensionView(fileName, rules);
     if (!EqualsIgnoringCase(extension, "pb") && !EqualsIgnoringCase(extension, "pbi")
         && !EqualsIgnoringCase(extension, "pbp"))
         return false;
     // The base name as BaseName cuts it.
-    const std::string_view file = FilePartView(fileName);
+    const std::string_view file = FilePartView(fileName, rules);
     const std::size_t cut = extension.size() + 1;
     const std::string_view base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
     const std::string_view tail = base.substr(base.size() > 8 ? base.size() - 8 : 0);
     return !EqualsIgnoringCase(tail, "_example");
 }
 
-std::string ExampleFileOf(std::string_view entryPath)
+std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules)
 {
-    return FolderPart(entryPath) + BaseName(entryPath) + "_Example." + ExtensionOf(entryPath);
+    return FolderPart(entryPath, rules) + BaseName(entryPath, rules) + "_Example." + ExtensionOf(entryPath, rules);
 }
 
 } // namespace library

@@ -14,23 +14,72 @@ struct TextCase {
     std::string expected;
 };
 
+// Each row gives the result under the POSIX rules and under the Windows rules.
+struct PlatformCase {
+    const char* name;
+    std::string input;
+    std::string posix;
+    std::string windows;
+};
+
+using platform::kPosixFileNameRules;
+using platform::kWindowsFileNameRules;
+
 TEST(EntryNames, BaseName)
 {
-    const TextCase cases[] = {
-        {"two dots", "a.b.pb", "a.b"},
-        {"no extension", "readme", "readme"},
-        {"trailing slash", "/lib/Net/", ""},
-        {"trailing backslash", "C:\\Snippets\\", ""},
-        {"dot in folder only", "/lib/v1.2/readme", "readme"},
-        {"last character a dot", "/lib/name.", "name."},
-        {"full path", "/lib/Net/Tcp.pbi", "Tcp"},
-        {"backslash path", "C:\\lib\\Net.pbi", "Net"},
-        {"mixed separators", "/lib\\sub/x.y.pb", "x.y"},
-        {"leading quote", "\"Net.pb", "Net"},
-        {"dot file", ".pb", ""},
+    const PlatformCase cases[] = {
+        {"two dots", "a.b.pb", "a.b", "a.b"},
+        {"no extension", "readme", "readme", "readme"},
+        {"trailing slash", "/lib/Net/", "", ""},
+        {"trailing backslash", "C:\\Snippets\\", "C:\\Snippets\\", ""},
+        {"dot in folder only", "/lib/v1.2/readme", "readme", "readme"},
+        {"last character a dot", "/lib/name.", "name.", "name."},
+        {"full path", "/lib/Net/Tcp.pbi", "Tcp", "Tcp"},
+        {"backslash path", "C:\\lib\\Net.pbi", "C:\\lib\\Net", "Net"},
+        {"mixed separators", "/lib\\sub/x.y.pb", "x.y", "x.y"},
+        {"backslash in the name", "/lib/a\\b.pb", "a\\b", "b"},
+        {"leading quote", "\"Net.pb", "\"Net", "Net"},
+        {"quote in the extension", "/lib/x.p\"b", "x", "x.p"},
+        {"dot file", ".pb", "", ""},
     };
-    for (const TextCase& c : cases)
-        EXPECT_EQ(library::BaseName(c.input), c.expected) << c.name;
+    for (const PlatformCase& c : cases) {
+        EXPECT_EQ(library::BaseName(c.input, kPosixFileNameRules), c.posix) << c.name;
+        EXPECT_EQ(library::BaseName(c.input, kWindowsFileNameRules), c.windows) << c.name;
+    }
+    EXPECT_EQ(library::BaseName("/lib/a\\b.pb"), "a\\b") << "Linux names follow the POSIX rules";
+}
+
+// The names that once made one entry's commands act on another entry's files.
+TEST(EntryNames, FoldersAndExamplesFollowThePlatform)
+{
+    const PlatformCase folders[] = {
+        {"backslash in the name", "/lib/a\\b.pb", "/lib/", "/lib/a\\"},
+        {"leading quote", "/lib/\"q.pb", "/lib/", "/lib/"},
+        {"folder item", "/lib/a\\b/", "/lib/a\\b/", "/lib/a\\b/"},
+    };
+    for (const PlatformCase& c : folders) {
+        EXPECT_EQ(library::FolderPart(c.input, kPosixFileNameRules), c.posix) << c.name;
+        EXPECT_EQ(library::FolderPart(c.input, kWindowsFileNameRules), c.windows) << c.name;
+    }
+    const PlatformCase files[] = {
+        {"backslash in the name", "/lib/a\\b.pb", "a\\b.pb", "b.pb"},
+        {"leading quote", "/lib/\"q.pb", "\"q.pb", "q.pb"},
+    };
+    for (const PlatformCase& c : files) {
+        EXPECT_EQ(library::FilePart(c.input, kPosixFileNameRules), c.posix) << c.name;
+        EXPECT_EQ(library::FilePart(c.input, kWindowsFileNameRules), c.windows) << c.name;
+    }
+    const PlatformCase examples[] = {
+        {"backslash in the name", "/lib/a\\b.pb", "/lib/a\\b_Example.pb", "/lib/a\\b_Example.pb"},
+        {"leading quote", "/lib/\"q.pb", "/lib/\"q_Example.pb", "/lib/q_Example.pb"},
+    };
+    for (const PlatformCase& c : examples) {
+        EXPECT_EQ(library::ExampleFileOf(c.input, kPosixFileNameRules), c.posix) << c.name;
+        EXPECT_EQ(library::ExampleFileOf(c.input, kWindowsFileNameRules), c.windows) << c.name;
+    }
+    EXPECT_TRUE(library::IsLibraryEntry("\"q.pb", kPosixFileNameRules));
+    EXPECT_FALSE(library::IsLibraryEntry("q.pb\"", kPosixFileNameRules)) << "the quote is part of the extension";
+    EXPECT_TRUE(library::IsLibraryEntry("q.pb\"", kWindowsFileNameRules));
 }
 
 TEST(EntryNames, EntriesAndExamples)

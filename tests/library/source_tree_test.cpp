@@ -139,6 +139,31 @@ TEST_F(SourceTreeTest, QueriesAnswerForTheSelection)
     EXPECT_EQ(tree->GetSelectedPath(), "");
 }
 
+// Linux names: a backslash and a leading double quote are ordinary bytes of the name.
+TEST_F(SourceTreeTest, QuotesAndBackslashesBelongToTheName)
+{
+    const std::string names = base_ + "names/";
+    fs::create_directory(names);
+    for (const char* file : {"\"q.pb", "q.pb", "q_Example.pb", "a\\b.pb"})
+        Touch(names + file);
+    auto tree = MakeTree(names);
+    const struct {
+        std::string path, folder, example;
+    } rows[] = {
+        {names + "\"q.pb", names, ""},
+        {names + "a\\b.pb", names, ""},
+        {names + "q.pb", names, names + "q_Example.pb"},
+    };
+    for (const auto& row : rows) {
+        int index = 0;
+        for (tree->SelectIndex(index); !tree->GetSelectedPath().empty() && tree->GetSelectedPath() != row.path;)
+            tree->SelectIndex(++index);
+        ASSERT_EQ(tree->GetSelectedPath(), row.path);
+        EXPECT_EQ(tree->GetSelectedFolder(), row.folder) << row.path;
+        EXPECT_EQ(tree->GetSelectedExamplePath(), row.example) << row.path;
+    }
+}
+
 TEST_F(SourceTreeTest, RefreshKeepsThePositionNotThePath)
 {
     auto tree = MakeTree(root_);

@@ -1,0 +1,23 @@
+// How the system's file names are taken apart: which characters separate folders, and whether quotes are special.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+struct FileNameRules {
+    // Every one of these characters ends a folder's name.
+    std::string_view separators;
+    // A double quote opens or closes a name (as on a command line) and is never part of it.
+    bool quotesDelimitNames = false;
+};
+
+// Windows: both slashes separate folders, and a name cannot hold a double quote.
+inline constexpr FileNameRules kWindowsFileNameRules{"\\/", true};
+// POSIX: only "/" separates folders; every other byte, a quote or a backslash, belongs to the name.
+inline constexpr FileNameRules kPosixFileNameRules{"/", false};
+
+// The rules of the system Quillbox runs on.
+const FileNameRules& NativeFileNameRules();
+
+} // namespace platform
