@@ -4,7 +4,6 @@
 #include "ide/ide_bridge.h"
 #include "library/display_name.h"
 #include "library/entry_names.h"
-#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "settings/ide_preferences.h"
 
@@ -35,16 +34,11 @@ std::string StartOfFile()
     return NewFileEncoding() == FileEncoding::Utf8 ? std::string(kByteOrderMark) : std::string();
 }
 
-// Text in the new file's encoding. A name that is not UTF-8 keeps its own bytes
-// in a UTF-8 file, so that the include line still names the file on disk.
-std::string Encoded(const std::string& utf8)
-{
-    return NewFileEncoding() == FileEncoding::Utf8 ? utf8 : platform::Utf8ToAnsi(utf8);
-}
-
+// The include line carries the entry's name as the bytes on disk in either
+// encoding: converted, it would name no file (or, with a lossy code page, a "?").
 std::string ExampleBytes(const std::string& entryPath)
 {
-    return StartOfFile() + Encoded("XIncludeFile \"" + FilePart(entryPath) + "\"") + std::string(kLineEnd) +
+    return StartOfFile() + "XIncludeFile \"" + FilePart(entryPath) + "\"" + std::string(kLineEnd) +
            std::string(kLineEnd);
 }
 

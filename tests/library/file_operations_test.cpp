@@ -1,6 +1,7 @@
 // The library operations on a fixture library, with the dialogs answered from a script.
 #include "library/file_operations.h"
 #include "library/scripted_user_dialogs.h"
+#include "library/entry_names.h"
 #include "library/source_tree.h"
 #include "settings/ide_preferences.h"
 
@@ -27,6 +28,19 @@ std::string Read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file that an example's include line names, looked up beside the example; "" when it names none.
+std::string IncludedFile(const std::string& example)
+{
+    const std::string text = Read(example);
+    const std::string start = "XIncludeFile \"";
+    const auto open = text.find(start);
+    const auto close = open == std::string::npos ? open : text.find('"', open + start.size());
+    if (close == std::string::npos)
+        return {};
+    const fs::path named = fs::path(example).parent_path() / text.substr(open + start.size(), close - open - start.size());
+    return fs::is_regular_file(named) ? named.string() : std::string();
 }
 
 QString Q(const std::string& utf8)
@@ -160,7 +174,7 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
         {"utf-8 non-ascii", FileEncoding::Utf8, QStringLiteral("Caf\u00e9"), "Caf\xC3\xA9.pb",
          "Caf\xC3\xA9_Example.pb", bom, bom + "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n\r\n"},
         {"ansi non-ascii", FileEncoding::Ansi, QStringLiteral("Caf\u00e9 \u20ac"), "Caf\xC3\xA9 \xE2\x82\xAC.pb",
-         "Caf\xC3\xA9 \xE2\x82\xAC_Example.pb", "", "XIncludeFile \"Caf\xE9 \x80.pb\"\r\n\r\n"},
+         "Caf\xC3\xA9 \xE2\x82\xAC_Example.pb", "", "XIncludeFile \"Caf\xC3\xA9 \xE2\x82\xAC.pb\"\r\n\r\n"},
     };
     for (const auto& c : cases) {
         fs::remove_all(lib_ + "Net");
@@ -175,6 +189,7 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
         const std::string example = lib_ + "Net/" + c.example;
         EXPECT_EQ(Read(source), c.sourceBytes) << c.name;
         EXPECT_EQ(Read(example), c.exampleBytes) << c.name;
+        EXPECT_EQ(IncludedFile(example), source) << c.name;
         EXPECT_EQ(opened_, (std::vector<std::string>{example, source})) << c.name;
         ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u) << c.name;
         const auto& ask = dialogs_.ShownDialogs()[0];
@@ -243,6 +258,33 @@ TEST_F(FileOperationsTest, OpenExample)
     for (const std::string& entry : {lib_ + "Net/", lib_ + "Gone.pb", std::string()})
         EXPECT_FALSE(operations_.OpenExample(entry, "")) << entry;
     EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+}
+
+// An entry's name is bytes on disk, whatever the encoding of the example that includes it.
+TEST_F(FileOperationsTest, ExampleIncludesTheEntryByItsBytes)
+{
+    const struct {
+        const char* name;
+        FileEncoding encoding;
+        std::string entry; // below lib/
+        std::string exampleBytes;
+    } cases[] = {
+        {"latin-1 name, ansi", FileEncoding::Ansi, "caf\xE9.pb", "XIncludeFile \"caf\xE9.pb\"\r\n\r\n"},
+        {"latin-1 name, utf-8", FileEncoding::Utf8, "caf\xE9.pb", "\xEF\xBB\xBFXIncludeFile \"caf\xE9.pb\"\r\n\r\n"},
+        {"utf-8 name, ansi", FileEncoding::Ansi, "Caf\xC3\xA9.pbi", "XIncludeFile \"Caf\xC3\xA9.pbi\"\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string entry = lib_ + c.entry;
+        Write(entry, "; entry\r\n");
+        SetNewFileEncoding(c.encoding);
+        dialogs_.AnswerYesNo(true);
+        ASSERT_TRUE(operations_.OpenExample(entry, "")) << c.name;
+        const std::string example = library::ExampleFileOf(entry);
+        EXPECT_EQ(Read(example), c.exampleBytes) << c.name;
+        EXPECT_EQ(IncludedFile(example), entry) << c.name;
+        fs::remove(example);
+        fs::remove(entry);
+    }
 }
 
 TEST_F(FileOperationsTest, DeleteEntryTakesItsExample)
