@@ -1,6 +1,7 @@
 // Tree view set-up and the dotted lines that join each item to its parent and siblings.
 #include "library/library_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOption>
@@ -32,6 +33,28 @@ LibraryView::LibraryView(QWidget* parent) : QTreeView(parent)
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
+}
+
+// The library's tree selects the entry under the pointer and nothing else: the
+// rest of the window always works on a selected entry, so no click, with any
+// button or modifier (Ctrl toggles in Qt's own rule), ever deselects.
+QItemSelectionModel::SelectionFlags LibraryView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (!index.isValid() || command == QItemSelectionModel::NoUpdate)
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void LibraryView::mousePressEvent(QMouseEvent* event)
+{
+    // A press below the last item or beside the items hits nothing and changes nothing.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 void LibraryView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QWidget>
 #include <filesystem>
@@ -161,6 +162,53 @@ TEST_F(SourceTreeTest, QuotesAndBackslashesBelongToTheName)
         ASSERT_EQ(tree->GetSelectedPath(), row.path);
         EXPECT_EQ(tree->GetSelectedFolder(), row.folder) << row.path;
         EXPECT_EQ(tree->GetSelectedExamplePath(), row.example) << row.path;
+    }
+}
+
+// Clicks select the entry under the pointer and never take the selection away.
+TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
+{
+    auto tree = MakeTree(root_);
+    QTreeView* view = tree->Control();
+    view->setGeometry(0, 0, 300, 900);
+    window_.resize(300, 900);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    QWidget* viewport = view->viewport();
+    const auto itemCentre = [&](int item) {
+        tree->SelectIndex(item);
+        return view->visualRect(view->currentIndex()).center();
+    };
+    const QPoint empty(viewport->width() / 2, viewport->height() - 4);
+    ASSERT_FALSE(view->indexAt(empty).isValid()) << "the view must be taller than its items";
+
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+    } buttons[] = {{"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+    } modifiers[] = {{"", Qt::NoModifier},       {"ctrl+", Qt::ControlModifier},
+                     {"shift+", Qt::ShiftModifier}, {"alt+", Qt::AltModifier},
+                     {"ctrl+shift+", Qt::ControlModifier | Qt::ShiftModifier}};
+    const int selected = 4;
+    const int other = 1;
+    for (const auto& button : buttons) {
+        for (const auto& modifier : modifiers) {
+            const std::string click = std::string(modifier.name) + button.name + " click";
+            itemCentre(selected);
+            QTest::mouseClick(viewport, button.button, modifier.keys, empty);
+            EXPECT_EQ(tree->SelectedIndex(), selected) << click << " below the items";
+            QTest::mouseDClick(viewport, button.button, modifier.keys, empty);
+            EXPECT_EQ(tree->SelectedIndex(), selected) << "double " << click << " below the items";
+            QTest::mouseClick(viewport, button.button, modifier.keys, itemCentre(selected));
+            EXPECT_EQ(tree->SelectedIndex(), selected) << click << " on the selected entry";
+            const QPoint otherEntry = itemCentre(other);
+            tree->SelectIndex(selected);
+            QTest::mouseClick(viewport, button.button, modifier.keys, otherEntry);
+            EXPECT_EQ(tree->SelectedIndex(), other) << click << " on another entry";
+        }
     }
 }
 
