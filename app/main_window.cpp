@@ -20,10 +20,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -260,7 +262,18 @@ void MainWindow::PlaceOverIdeEditor()
     const platform::ScreenRect rect = platform::ForeignWindowRect(platform::ResolveToolWindow(handle));
     if (rect.IsEmpty())
         return;
-    setGeometry(rect.x, rect.y, rect.width, rect.height);
+    CoverScreenRect(QRect(rect.x, rect.y, rect.width, rect.height));
+}
+
+void MainWindow::CoverScreenRect(const QRect& rect)
+{
+    // The minimum size bounds what the user may drag the window down to, but
+    // Qt also holds every placement to it: an editor smaller than that would
+    // get a window hanging over its sides. The old minimum goes first, as
+    // Qt would resize the window to the new one before it is placed.
+    setMinimumSize(0, 0);
+    setGeometry(rect);
+    setMinimumSize(std::min(kMinimumSize, rect.width()), std::min(kMinimumSize, rect.height()));
 }
 
 void MainWindow::LoadPreviews()
@@ -320,6 +333,17 @@ int MainWindow::SelectedTreeIndex() const
 void MainWindow::SelectTreeIndex(int index)
 {
     tree_->SelectIndex(index);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A window placed below the minimum keeps its size; whatever it grows to
+    // on the way back up to the minimum, the user cannot drag it below again.
+    const QSize floor = minimumSize();
+    if (floor.width() < kMinimumSize || floor.height() < kMinimumSize)
+        setMinimumSize(std::min(kMinimumSize, std::max(floor.width(), width())),
+                       std::min(kMinimumSize, std::max(floor.height(), height())));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

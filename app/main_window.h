@@ -41,6 +41,9 @@ public:
     // Lays the window exactly over the IDE's current editor, or warns when
     // Quillbox was not started as a tool.
     void PlaceOverIdeEditor();
+    // Lays the window exactly over a screen rectangle, even one smaller than
+    // the minimum size; the minimum then grows back as the window does.
+    void CoverScreenRect(const QRect& rect);
     // Loads both previews from the tree's selection.
     void LoadPreviews();
 
@@ -64,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateTabPanel();

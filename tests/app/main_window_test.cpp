@@ -117,6 +117,36 @@ TEST_F(MainWindowTest, WindowStateRoundTripsThroughTheSettingsInterface)
     EXPECT_EQ(window->SelectedTreeIndex(), -1);
 }
 
+// The window covers an editor of any size; 300 x 300 bounds only how far it can be made smaller.
+TEST_F(MainWindowTest, CoversAnEditorSmallerThanTheMinimum)
+{
+    const struct {
+        const char* name;
+        QRect editor;
+        QSize minimum;
+    } cases[] = {
+        {"smaller both ways", QRect(120, 80, 250, 200), QSize(250, 200)},
+        {"narrower only", QRect(40, 30, 180, 500), QSize(180, 300)},
+        {"larger", QRect(10, 20, 640, 480), QSize(300, 300)},
+    };
+    for (const auto& c : cases) {
+        window->CoverScreenRect(c.editor);
+        QApplication::processEvents();
+        EXPECT_EQ(window->geometry(), c.editor) << c.name;
+        EXPECT_EQ(window->minimumSize(), c.minimum) << c.name;
+    }
+
+    // Once grown past the minimum, the window cannot be made smaller than it again.
+    window->CoverScreenRect(QRect(100, 100, 250, 200));
+    QApplication::processEvents();
+    window->resize(280, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(window->minimumSize(), QSize(280, 300));
+    window->resize(260, 220);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(280, 300));
+}
+
 TEST_F(MainWindowTest, MenusCarryTheirIdsAndCaptions)
 {
     const std::pair<int, const char*> items[] = {

@@ -3,11 +3,40 @@ window lies, the menu bar in the corner, and the ways it ends."""
 
 import os
 import signal
+import subprocess
 import tempfile
 import unittest
 
 from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
-                     press_key, run, screen_size, screenshot, wait_for, window_property, clipboard_text)
+                     press_key, run, screen_size, screenshot, wait_for, window_property, clipboard_text,
+                     windows)
+
+
+class SmallEditor:
+    """A plain window of a given size in the IDE's editor's place (xmessage: it
+    takes any size it is given)."""
+
+    def __init__(self, width, height):
+        title = "quillbox-small-editor-%d" % os.getpid()
+        self.proc = subprocess.Popen(["xmessage", "-geometry", "%dx%d+120+90" % (width, height),
+                                      "-title", title, "editor"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: next(iter(windows("^%s$" % title)), None), what="the small editor")
+        wait_for(lambda: geometry(self.window)[2:] == (width, height), what="the small editor's size")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def minimum_size(window):
+    """The minimum size the window asks the window manager for, as (width, height)."""
+    for line in window_property(window, "WM_NORMAL_HINTS").splitlines():
+        if "minimum size:" in line:
+            words = line.split()
+            return int(words[-3]), int(words[-1])
+    return None
 
 
 class StandAlone(QuillboxTestCase):
@@ -52,8 +81,22 @@ class ToolMode(QuillboxTestCase):
         main = q.main_window()
         wait_for(lambda: geometry(main) == target, what="Quillbox over the editor")
         self.assertIn("0, 0, 0, 0", window_property(main, "_NET_FRAME_EXTENTS"))
+        self.assertEqual(minimum_size(main), (300, 300))
         # No warning in tool mode.
         self.assertEqual(q.windows(), [main])
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+        activate(ide.window)
+        self.assertEqual(q.wait_exit(), 0)
+
+    def test_covers_an_editor_smaller_than_the_minimum_size_exactly(self):
+        ide = self.start_ide()
+        editor = SmallEditor(250, 200)
+        self._started.append(editor)
+        q = self.start(env={"PB_TOOL_Scintilla": str(editor.window), "PB_TOOL_MainWindow": str(ide.window)})
+        target = geometry(editor.window)
+        main = wait_for(lambda: next((w for w in q.windows() if geometry(w) == target), None),
+                        what="Quillbox over the small editor")
+        self.assertEqual(minimum_size(main), (250, 200))
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
         activate(ide.window)
         self.assertEqual(q.wait_exit(), 0)
