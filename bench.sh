@@ -38,17 +38,18 @@ run() {
 }
 
 failed=0
-# Benchmarks that need no display; the start-up yardstick is a helper, not a benchmark.
+# Benchmarks that need no display; the start-up yardsticks are helpers, not benchmarks.
 for bench in build/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   case "$(basename "$bench")" in
-    bench_startup|bench_startup_bare|bench_paste) continue ;;
+    bench_startup|bench_startup_bare|bench_startup_same|bench_paste) continue ;;
   esac
   QT_QPA_PLATFORM=offscreen run "$bench" || failed=1
 done
 
 start_x11_session
-TMPDIR=$work run build/bench/bench_startup build/quillbox build/bench/bench_startup_bare examples/purebasic.prefs 15 || failed=1
+TMPDIR=$work run build/bench/bench_startup build/quillbox build/bench/bench_startup_bare \
+  build/bench/bench_startup_same examples/purebasic.prefs 15 || failed=1
 
 printf '; scratch\n' >"$work/scratch.pb"
 geany --new-instance --no-session --no-plugins --config "$work/geany" "$work/scratch.pb" >/dev/null 2>&1 &
@@ -67,7 +68,7 @@ else
 fi
 
 echo
-for name in highlight-vs-builtin scan-vs-find startup-vs-bare loadfile-10mb-ms loadfile-10mb-peak-mb paste-ms; do
+for name in highlight-vs-builtin scan-vs-find startup-vs-bare startup-vs-same loadfile-10mb-ms loadfile-10mb-peak-mb paste-ms; do
   line=$(grep -E "^$name: " "$results" | tail -1 || true)
   if [ -n "$line" ]; then
     echo "$line"

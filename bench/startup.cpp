@@ -1,4 +1,5 @@
-// Time from process start to the first painted frame: Quillbox as an IDE tool next to a bare QScintilla window.
+// Time from process start to the first painted frame: Quillbox as an IDE tool next to two yardsticks, a
+// bare QScintilla window and a plain Qt program that shows the same first frame as Quillbox.
 //
 // Both programs are watched from outside by the same X client. It listens for
 // every new top-level window and puts a DAMAGE object on it before the program
@@ -143,6 +144,13 @@ struct Fixture {
             fs::remove_all(folder, ignored);
     }
 };
+
+std::string SelectedFolderName()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Topic%03d", kSelectedFolder);
+    return name;
+}
 
 // The library's items in scan order are each folder followed by its entries,
 // so the first entry of folder f is item f * (entries + 1) + 1.
@@ -371,11 +379,12 @@ std::string NextTo(const char* self, const char* name)
 
 int main(int argc, char** argv)
 {
-    // bench_startup [QUILLBOX [BARE [IDE_PREFS [RUNS]]]]
+    // bench_startup [QUILLBOX [BARE [SAME [IDE_PREFS [RUNS]]]]]
     const std::string quillbox = argc > 1 ? argv[1] : NextTo(argv[0], "../quillbox");
     const std::string bare = argc > 2 ? argv[2] : NextTo(argv[0], "bench_startup_bare");
-    const std::string prefs = argc > 3 ? argv[3] : "";
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 11;
+    const std::string same = argc > 3 ? argv[3] : NextTo(argv[0], "bench_startup_same");
+    const std::string prefs = argc > 4 ? argv[4] : "";
+    const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 11;
 
     Fixture fixture;
     if (!MakeFixture(fixture, prefs)) {
@@ -405,35 +414,48 @@ int main(int argc, char** argv)
     toolEnv.push_back("PB_TOOL_MainWindow=" + std::to_string(editor));
     const std::vector<std::string> toolArgs{quillbox, Text(fixture.library) + "/"};
     const std::vector<std::string> bareArgs{bare};
+    const fs::path selected = fixture.library / SelectedFolderName();
+    const std::vector<std::string> sameArgs{same, Text(fixture.library), Text(selected / "Snippet00.pb"),
+                                            Text(selected / "Snippet00_Example.pb")};
 
-    // One of each first, to fill the file cache; then alternate, so that drift hits both alike.
-    std::vector<double> toolTimes, bareTimes;
+    // One of each first, to fill the file cache; then take turns, so that drift hits all three alike.
+    std::vector<double> toolTimes, bareTimes, sameTimes;
     for (int i = -1; i < runs; ++i) {
         const double b = observer.TimeToFirstFrame(bareArgs, env);
+        usleep(100000); // lets the window manager settle after the kill
+        const double s = observer.TimeToFirstFrame(sameArgs, env);
+        usleep(100000);
         const double t = observer.TimeToFirstFrame(toolArgs, toolEnv);
-        if (b < 0 || t < 0) {
-            std::fprintf(stderr, "no first frame within %d ms (bare %.0f, quillbox %.0f)\n", kTimeoutMs, b, t);
+        usleep(100000);
+        if (b < 0 || s < 0 || t < 0) {
+            std::fprintf(stderr, "no first frame within %d ms (bare %.0f, same %.0f, quillbox %.0f)\n", kTimeoutMs,
+                         b, s, t);
             return 1;
         }
         if (i >= 0) {
             bareTimes.push_back(b);
+            sameTimes.push_back(s);
             toolTimes.push_back(t);
         }
-        usleep(100000); // lets the window manager settle after the kill
     }
     std::printf("runs: %d of each; library: %d entries, selected entry %d lines, example %d lines\n", runs,
                 kFolders * kEntriesPerFolder, kSelectedLines, kExampleLines);
-    std::printf("bare:");
-    for (double b : bareTimes)
-        std::printf(" %.1f", b);
-    std::printf("\nquillbox:");
-    for (double t : toolTimes)
-        std::printf(" %.1f", t);
-    std::printf("\n");
+    const auto print = [](const char* name, const std::vector<double>& times) {
+        std::printf("%s:", name);
+        for (double t : times)
+            std::printf(" %.1f", t);
+        std::printf("\n");
+    };
+    print("bare", bareTimes);
+    print("same", sameTimes);
+    print("quillbox", toolTimes);
     const double bareMs = Median(bareTimes);
+    const double sameMs = Median(sameTimes);
     const double toolMs = Median(toolTimes);
     std::printf("startup-bare-ms: %.1f\n", bareMs);
+    std::printf("startup-same-ms: %.1f\n", sameMs);
     std::printf("startup-quillbox-ms: %.1f\n", toolMs);
     std::printf("startup-vs-bare: %.2f\n", bareMs > 0 ? toolMs / bareMs : 0.0);
+    std::printf("startup-vs-same: %.2f\n", sameMs > 0 ? toolMs / sameMs : 0.0);
     return 0;
 }
