@@ -41,8 +41,10 @@ bool CreateFolder(const std::string& path);
 bool DeleteFile(const std::string& path);
 
 // Deletes a folder with everything in it, depth first. Symbolic links inside
-// are removed as links and never followed. Whatever cannot be deleted stays,
-// and so do the folders above it; true only when the folder itself is gone.
+// are removed as links and never followed, even when another program swaps a
+// folder inside for a link while the walk goes on: nothing outside the folder
+// is ever reached. Whatever cannot be deleted stays, and so do the folders
+// above it; true only when the folder itself is gone.
 bool DeleteFolderTree(const std::string& path);
 
 } // namespace platform

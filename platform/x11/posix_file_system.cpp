@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +67,39 @@ bool LinkUnnamedFile(int fd, std::string& pattern)
 bool IsReadOnly(const struct stat& st)
 {
     return (st.st_mode & S_IWUSR) == 0;
+}
+
+// Deletes the folder called name inside the folder open as parent, with
+// everything in it. A name that is no folder by the time it is opened (a link
+// swapped in, say) is not entered: O_NOFOLLOW refuses a link as the last step,
+// and every name below is looked at and removed relative to its own folder's
+// descriptor, so no path through a link is ever resolved.
+bool DeleteTreeAt(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* item = ::readdir(dir)) {
+        const char* child = item->d_name;
+        if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, child, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            DeleteTreeAt(fd, child);
+        else if (S_ISLNK(st.st_mode) || !IsReadOnly(st))
+            ::unlinkat(fd, child, 0);
+    }
+    ::closedir(dir);
+    // A link swapped in under this name since it was opened is no folder to
+    // AT_REMOVEDIR, so it stays too.
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 } // namespace
@@ -212,30 +246,23 @@ bool DeleteFile(const std::string& path)
 
 bool DeleteFolderTree(const std::string& path)
 {
-    struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir != nullptr) {
-        while (const dirent* item = ::readdir(dir)) {
-            const std::string name = item->d_name;
-            if (name == "." || name == "..")
-                continue;
-            const std::string child = folder + "/" + name;
-            struct stat cst {};
-            if (::lstat(child.c_str(), &cst) != 0)
-                continue;
-            if (S_ISDIR(cst.st_mode))
-                DeleteFolderTree(child);
-            else
-                DeleteFile(child);
-        }
-        ::closedir(dir);
-    }
-    return ::rmdir(folder.c_str()) == 0;
+    const auto slash = folder.find_last_of('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    // Only the folders above the one to delete are taken by name; from there
+    // on every step goes through the descriptor of the folder just opened.
+    const int parent = ::open(FolderOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    struct stat st {};
+    const bool deleted = ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+                         && DeleteTreeAt(parent, name.c_str());
+    ::close(parent);
+    return deleted;
 }
 
 } // namespace platform

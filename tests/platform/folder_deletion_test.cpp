@@ -1,0 +1,91 @@
+// Deleting a folder tree while another program swaps a folder inside it for a link to the outside.
+#include "platform/file_system.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& path)
+{
+    std::ofstream(path, std::ios::binary) << "x";
+}
+
+// Until stopped, exchanges the folder's two names "sub" (a real folder) and
+// "swap" (a link to the outside) as fast as the system allows, so that a walk
+// that checks a name and then opens it by name sees one and opens the other.
+class Swapper {
+public:
+    explicit Swapper(const std::string& folder)
+        : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), thread_([this] { Run(); })
+    {
+    }
+    ~Swapper()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(dir_);
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_)
+            ::renameat2(dir_, "sub", dir_, "swap", RENAME_EXCHANGE);
+    }
+
+    int dir_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(FolderDeletion, SwappedInLinkNeverLeadsOutside)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const fs::path base = temp.path().toStdString();
+    const fs::path outside = base / "outside";
+    fs::create_directories(outside / "inner");
+    for (int i = 0; i < 20; ++i) {
+        Touch(outside / ("precious" + std::to_string(i) + ".pb"));
+        Touch(outside / "inner" / ("precious" + std::to_string(i) + ".pb"));
+    }
+    const auto outsideFiles = [&] {
+        int count = 0;
+        for (const auto& item : fs::recursive_directory_iterator(outside))
+            count += item.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    const int before = outsideFiles();
+
+    // Each round the race is lost or won anew; the old walk by names lost it
+    // in most runs of a few dozen rounds.
+    const fs::path doomed = base / "doomed";
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        fs::create_directories(doomed / "sub" / "deeper");
+        for (int i = 0; i < 5; ++i) {
+            Touch(doomed / "sub" / ("own" + std::to_string(i) + ".pb"));
+            Touch(doomed / "sub" / "deeper" / ("own" + std::to_string(i) + ".pb"));
+        }
+        fs::create_directory_symlink(outside, doomed / "swap");
+        {
+            Swapper swapper(doomed.string());
+            platform::DeleteFolderTree(doomed.string());
+        }
+        ASSERT_EQ(outsideFiles(), before);
+        // What the swapping kept from the delete goes now, links as links.
+        fs::remove_all(doomed);
+    }
+}
+
+} // namespace
