@@ -23,7 +23,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Replaces the file's content with bytes so that, whatever happens, the path
 // holds either the old content or the new one, complete: the bytes go to a
 // temporary file in the same folder, are flushed, and are renamed over path.
-// False, and the old file untouched, when that fails (no folder, full disk).
+// When path is a symbolic link (or a chain of them), the links stay and the
+// file they lead to is replaced that way in its own folder; a link that leads
+// nowhere yet gets its file created, and one that leads to anything but a
+// regular file (a device, a pipe, a loop) is refused. False, and the old file
+// untouched, when that fails (no folder, full disk).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // True when the folder exists and a file could be created in it.

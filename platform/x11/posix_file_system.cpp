@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,30 @@ bool LinkUnnamedFile(int fd, std::string& pattern)
             return false;
     }
     return false;
+}
+
+// Linux itself gives up a path lookup after this many links.
+constexpr int kMostLinksFollowed = 40;
+
+// The name that path leads to through a chain of symbolic links, each
+// relative target taken from its own link's folder: path itself when it is no
+// link, the last target when that names nothing (yet). Empty when the chain
+// loops or goes on too long.
+std::string FileBehindLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+            return {};
+        const std::string next(target, static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    return {};
 }
 
 bool IsReadOnly(const struct stat& st)
@@ -150,15 +175,28 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return false;
+    // A settings file kept as a link (dotfile managers do that) stays a link:
+    // what is replaced is the file it leads to, in that file's own folder.
+    const std::string file = FileBehindLinks(path);
+    if (file.empty())
+        return false;
     // Keep the permissions of the file being replaced, if there is one.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    mode_t mode = 0644;
+    if (::lstat(file.c_str(), &old) == 0) {
+        // A link may lead anywhere; only a regular file is ever replaced
+        // through one, never a device, a pipe or a folder.
+        if (file != path && !S_ISREG(old.st_mode))
+            return false;
+        mode = old.st_mode & 07777;
+    }
+    const std::string folder = FolderOf(file);
     // The new content is written and flushed into a file without a name where
     // the file system allows it, so that a process killed during the slow part
     // leaves no trace; it gets a temporary name only just before the rename.
-    std::string temp = path + ".XXXXXX";
+    std::string temp = file + ".XXXXXX";
     bool written = false;
-    int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::fchmod(fd, mode);
         written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && LinkUnnamedFile(fd, temp);
@@ -175,13 +213,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
         written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     }
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable, so that a crash cannot bring back a
     // state in which the new name points at nothing.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

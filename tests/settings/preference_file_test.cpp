@@ -5,7 +5,13 @@
 #include "temporary_home.h"
 
 #include <QFile>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -104,6 +110,109 @@ TEST(PreferenceFile, CreateFailsWithoutAUsableFolderAndChangesNothing)
     EXPECT_EQ(TemporaryHome::Read(home.Path("plain")), "not a folder");
     EXPECT_EQ(platform::PathSize(home.Path("folder.ini")), platform::kPathIsFolder);
     EXPECT_EQ(TemporaryHome::Read(home.Path("frozen.ini")), "SplitterGadget = 1\r\n");
+}
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        names.insert(item.path().filename().string());
+    return names;
+}
+
+// Dotfile managers keep the settings file as a link into their own folder.
+TEST(PreferenceFile, SavingThroughALinkKeepsTheLinkAndReplacesItsFile)
+{
+    const std::string saved = "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& home, const fs::path& dotfiles)> setup;
+        const char* target;   // below dotfiles; the file the save must write
+    } rows[] = {
+        {"relative link into another folder",
+         [](const fs::path& home, const fs::path&) { fs::create_symlink("../dotfiles/Quillbox.ini", home / "Quillbox.ini"); },
+         "Quillbox.ini"},
+        {"absolute link",
+         [](const fs::path& home, const fs::path& dotfiles) { fs::create_symlink(dotfiles / "Quillbox.ini", home / "Quillbox.ini"); },
+         "Quillbox.ini"},
+        // Each relative target counts from its own link's folder.
+        {"chain of links",
+         [](const fs::path& home, const fs::path& dotfiles) {
+             fs::create_symlink("../dotfiles/middle.ini", home / "Quillbox.ini");
+             fs::create_symlink("deep/real.ini", dotfiles / "middle.ini");
+         },
+         "deep/real.ini"},
+        // The link was made before its file: the save creates the file there.
+        {"link to a file not there yet",
+         [](const fs::path& home, const fs::path&) { fs::create_symlink("../dotfiles/Fresh.ini", home / "Quillbox.ini"); },
+         "Fresh.ini"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryHome scratch;
+        const fs::path home = scratch.Path("purebasic");
+        const fs::path dotfiles = scratch.Path("dotfiles");
+        fs::create_directories(home);
+        fs::create_directories(dotfiles / "deep");
+        for (const char* old : {"Quillbox.ini", "deep/real.ini"})
+            TemporaryHome::Write(dotfiles / old, "[Old]\r\nSplitterGadget = 1\r\n");
+        fs::permissions(dotfiles / "Quillbox.ini", fs::perms::owner_read | fs::perms::owner_write);
+        row.setup(home, dotfiles);
+        const fs::path link = home / "Quillbox.ini";
+        const fs::path linkTarget = fs::read_symlink(link);
+        const auto dotfilesBefore = NamesIn(dotfiles);
+        const auto deepBefore = NamesIn(dotfiles / "deep");
+
+        PreferenceFile file;
+        ASSERT_TRUE(file.CreatePreferenceFile(link));
+        file.WriteInteger("SplitterGadget", 250);
+        file.ClosePreferenceFile();
+
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), linkTarget);
+        EXPECT_EQ(TemporaryHome::Read(dotfiles / row.target), saved);
+        EXPECT_EQ(NamesIn(home), std::set<std::string>{"Quillbox.ini"});
+        auto expected = dotfilesBefore;
+        if (std::string(row.target) == "Fresh.ini")
+            expected.insert("Fresh.ini");
+        EXPECT_EQ(NamesIn(dotfiles), expected) << "no temporary file is left";
+        EXPECT_EQ(NamesIn(dotfiles / "deep"), deepBefore);
+        EXPECT_EQ(fs::status(dotfiles / "Quillbox.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        // And the next start reads the saved state back through the link.
+        ASSERT_TRUE(file.OpenPreferenceFile(link));
+        EXPECT_EQ(file.ReadInteger("SplitterGadget", 0), 250);
+    }
+}
+
+// A link that leads to no file that can be replaced stays what it is.
+TEST(PreferenceFile, LinkToNoReplaceableFileIsLeftAlone)
+{
+    TemporaryHome home;
+    const fs::path folder = home.Path("");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        fs::path target;
+    } rows[] = {
+        {"named pipe", "pipe"},
+        {"loop", "Quillbox.ini"},
+        {"missing folder", "missing/Quillbox.ini"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path link = folder / "Quillbox.ini";
+        fs::remove(link);
+        fs::create_symlink(row.target, link);
+        {
+            PreferenceFile file;
+            file.CreatePreferenceFile(link);
+            file.WriteInteger("SplitterGadget", 250);
+        }
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), row.target);
+        EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"Quillbox.ini", "pipe"}));
+        EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+    }
 }
 
 } // namespace
