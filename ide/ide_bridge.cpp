@@ -26,12 +26,14 @@ void TellNotATool()
 }
 
 // Makes the clipboard hold the text; wroteIt tells whether it had to be written.
-bool PutOnClipboard(const QString& text, int limitMs, bool& wroteIt)
+// Without readFirst the text goes on at once: a clipboard whose text just read
+// as unknown would only take the whole bound again to read as unknown.
+bool PutOnClipboard(const QString& text, bool readFirst, int limitMs, bool& wroteIt)
 {
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
-        if (platform::ClipboardText() == text)
+    for (bool read = readFirst;; read = true) {
+        if (read && platform::ClipboardText() == text)
             return true;
         if (clock.elapsed() >= limitMs)
             return false;
@@ -115,20 +117,27 @@ PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits)
     PasteResult result;
     const std::int64_t handle = ReadToolHandle("PB_TOOL_MainWindow");
     const std::uint32_t target = handle != 0 ? platform::ResolveToolWindow(handle) : 0;
-    const QString saved = platform::ClipboardText();
+    // A text that could not be read whole is not put back: neither a part of
+    // it nor an empty text is what the user had.
+    QString saved;
+    const bool savedKnown = platform::ReadClipboardText(saved);
     if (target == 0) {
         TellNotATool();
         result.outcome = PasteOutcome::NotATool;
         return result;
     }
 
+    auto restore = [&] {
+        if (savedKnown)
+            platform::SetClipboardText(saved);
+    };
     auto giveUp = [&](PasteOutcome outcome) {
         if (result.wroteClipboard)
-            platform::SetClipboardText(saved);
+            restore();
         result.outcome = outcome;
         return result;
     };
-    if (!PutOnClipboard(text, limits.retryMs, result.wroteClipboard))
+    if (!PutOnClipboard(text, savedKnown, limits.retryMs, result.wroteClipboard))
         return giveUp(PasteOutcome::ClipboardNotTaken);
     if (!BringForward(target, limits.retryMs))
         return giveUp(PasteOutcome::IdeNotActivated);
@@ -143,7 +152,7 @@ PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits)
     // goes back is that same text: no fetch of ours to wait for.
     if (result.wroteClipboard)
         result.textFetched = WaitForFetch(fetchesBefore, sinceKeys, limits.fetchMs);
-    platform::SetClipboardText(saved);
+    restore();
     result.outcome = released ? PasteOutcome::Pasted : PasteOutcome::KeysHeld;
     return result;
 }

@@ -36,6 +36,7 @@ void RunOrOpen(const std::string& target);
 void OpenInIde(const std::string& path);
 
 // Types the text into the IDE's editor through the clipboard and Ctrl+V, and
-// puts the user's clipboard text back afterwards. Returns once the paste is
+// puts the user's clipboard text back afterwards (unless it could not be read
+// whole: then the text stays on the clipboard). Returns once the paste is
 // done or given up; it never runs Quillbox's own events meanwhile.
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {});

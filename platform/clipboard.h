@@ -8,6 +8,12 @@ namespace platform {
 // The clipboard's text; empty when it holds no text or cannot be read.
 QString ClipboardText();
 
+// Sets text to the clipboard's text, as ClipboardText does. False when the
+// text is unknown: its owner offered text but did not hand it over whole
+// within two seconds, or it is larger than 32 MB. text is then empty and is
+// no copy of what the clipboard held.
+bool ReadClipboardText(QString& text);
+
 // Puts the text on the clipboard as its only content; false when the clipboard could not be taken.
 bool SetClipboardText(const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,7 +19,12 @@ namespace platform {
 namespace {
 
 // An owner that has not answered in this time is taken to hold nothing.
-constexpr int kFetchLimitMs = 1000;
+constexpr int kAnswerLimitMs = 1000;
+// A text that is still arriving after this time, or is larger than this, is
+// given up: an owner can stream without end, and the paste that reads the
+// clipboard keeps to the same two seconds for each of its own steps.
+constexpr int kFetchLimitMs = 2000;
+constexpr std::size_t kMostFetchedBytes = std::size_t{32} << 20;
 // How long the ending process waits for the helper to take the clipboard
 // (it took about 40 ms when measured) and for transfers still going on.
 constexpr int kHandOverLimitMs = 2000;
@@ -73,16 +79,30 @@ bool QtOwnsClipboard()
 extern const char kClipboardKeeperArgument[];
 const char kClipboardKeeperArgument[] = "--quillbox-clipboard-keeper";
 
+bool ReadClipboardText(QString& text)
+{
+    text.clear();
+    if (QtOwnsClipboard()) {
+        text = QGuiApplication::clipboard()->text();
+        return true;
+    }
+    if (x11::ClipboardSelection* selection = Selection()) {
+        std::string utf8;
+        const bool known = selection->FetchText({kAnswerLimitMs, kFetchLimitMs, kMostFetchedBytes}, utf8);
+        selection->Pump(0);
+        text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        return known;
+    }
+    if (qGuiApp != nullptr)
+        text = QGuiApplication::clipboard()->text();
+    return true;
+}
+
 QString ClipboardText()
 {
-    if (QtOwnsClipboard())
-        return QGuiApplication::clipboard()->text();
-    if (x11::ClipboardSelection* selection = Selection()) {
-        const std::string text = selection->FetchText(kFetchLimitMs);
-        selection->Pump(0);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    return qGuiApp != nullptr ? QGuiApplication::clipboard()->text() : QString();
+    QString text;
+    ReadClipboardText(text);
+    return text;
 }
 
 bool SetClipboardText(const QString& text)

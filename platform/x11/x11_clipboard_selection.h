@@ -42,10 +42,19 @@ public:
     // The window that owns the clipboard now, whoever it belongs to.
     xcb_window_t CurrentOwner();
 
-    // The clipboard's text as UTF-8: ours when we own it, otherwise fetched
-    // from the owner (UTF8_STRING, else STRING). Empty when there is no
-    // owner, it offers no text, or it does not answer within timeoutMs.
-    std::string FetchText(int timeoutMs);
+    // The bounds of one fetch of another program's text.
+    struct FetchLimits {
+        int answerMs;            // for each answer of the owner
+        int wholeMs;             // for the whole fetch, every piece of a text sent in pieces included
+        std::size_t mostBytes;   // the largest text taken
+    };
+
+    // Sets text to the clipboard's text as UTF-8: ours when we own it,
+    // otherwise fetched from the owner (UTF8_STRING, else STRING). Empty when
+    // there is no owner, it offers no text, or it does not answer at all.
+    // False, with text empty, when the owner offers text that does not arrive
+    // whole within the limits: the clipboard's text is then unknown.
+    bool FetchText(const FetchLimits& limits, std::string& text);
 
     // Handles the connection's events (answering requests) until stop claims
     // one or timeoutMs has passed (a negative timeout never ends on time).
@@ -80,7 +89,15 @@ private:
     void ContinueTransfer(xcb_window_t requestor, xcb_atom_t property);
     void DropStaleTransfers();
     void StopWatching(xcb_window_t requestor);
-    std::string FetchTarget(xcb_atom_t target, int timeoutMs, bool& answered);
+    // How the owner answered one request for a target.
+    enum class Reply {
+        Data,         // the whole content arrived
+        Refused,      // the owner said no, or the content could not be read
+        Silent,       // no answer in time
+        Incomplete,   // the content began to arrive but not all of it within the limits
+    };
+    using Deadline = std::chrono::steady_clock::time_point;
+    Reply FetchTarget(xcb_atom_t target, Deadline deadline, const FetchLimits& limits, std::string& bytes);
     xcb_atom_t Intern(const char* name);
 
     xcb_connection_t* connection_;
@@ -96,7 +113,6 @@ private:
     xcb_atom_t fetch_property_ = XCB_ATOM_NONE;
     xcb_atom_t time_property_ = XCB_ATOM_NONE;
 
-    bool replied_ = false;   // the owner answered the last fetch, even if it refused
     bool owns_ = false;
     int fetches_ = 0;
     xcb_timestamp_t owned_since_ = XCB_CURRENT_TIME;

@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 from harness import wait_for
-from x11_helpers import BridgeTestCase, keepers, read_clipboard
+from x11_helpers import BridgeTestCase, StreamingOwner, keepers, read_clipboard
 
 SMALL = "XIncludeFile \"/lib/caf\u00e9 \u20ac.pbi\"\n"
 # Larger than one piece: goes out and comes in incrementally.
@@ -65,6 +65,23 @@ class Clipboard(BridgeTestCase):
             self.assertEqual((read.returncode, read.output), (0, b""))
         finally:
             owner.proc.send_signal(signal.SIGCONT)
+
+    def test_text_that_never_stops_arriving_reads_as_unknown(self):
+        most = 32 * 1024 * 1024
+        rows = [
+            ("trickles without end", 256 * 1024, 50),
+            ("floods past the size bound", 1024 * 1024, 0),
+        ]
+        for name, piece, pause_ms in rows:
+            with self.subTest(name):
+                owner = self.started(StreamingOwner(self.folder, piece, pause_ms))
+                read = self.driver("read")
+                read.finish()
+                self.assertEqual((read.returncode, read.output), (3, b""))
+                # The reader stopped taking pieces once past the size bound.
+                self.assertLessEqual(owner.served(), most + 2 * piece)
+                self.assertTrue(owner.still_owns())
+                owner.stop()
 
 
 if __name__ == "__main__":

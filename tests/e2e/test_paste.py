@@ -5,7 +5,7 @@ import os
 import unittest
 
 from harness import QuillboxTestCase, activate, active_window, holds_for, press_key, run, wait_for
-from x11_helpers import BridgeTestCase, ClipboardOwner, keepers, read_clipboard, windows_of
+from x11_helpers import BridgeTestCase, ClipboardOwner, StreamingOwner, keepers, read_clipboard, windows_of
 
 INCLUDE = 'XIncludeFile "/library/Net Tools/Sock\'et ü.pbi"'
 USER_TEXT = "the user's own text \u00e9\u20ac"
@@ -99,6 +99,15 @@ class Paste(BridgeTestCase):
         targets = run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS", check=False)
         self.assertIn("UTF8_STRING", targets)
         self.assertEqual(read_clipboard(), b"")
+
+    def test_clipboard_text_that_never_stops_arriving_is_not_put_back(self):
+        observer = self.xev("qbx-stream")
+        owner = self.started(StreamingOwner(self.folder, 256 * 1024, 50))
+        report = self.paste(observer.window).finish()
+        self.assertEqual((report["outcome"], report["wrote"]), ("pasted", "1"))
+        wait_for(lambda: not owner.still_owns(), what="the streaming owner to lose the clipboard")
+        # Neither a part of the endless text nor an empty text goes back: the include line stays.
+        self.assertEqual(read_clipboard(), INCLUDE.encode())
 
 
 class ImageOwner:

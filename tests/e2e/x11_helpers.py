@@ -9,6 +9,7 @@ import unittest
 from harness import BINARY_DIR, TIMEOUT, StandInIde, clipboard_bytes, run, wait_for
 
 DRIVER = os.path.join(BINARY_DIR, "ide-driver")
+STREAMING_OWNER = os.path.join(BINARY_DIR, "streaming-clipboard-owner")
 KEEPER_ARGUMENT = "--quillbox-clipboard-keeper"
 
 
@@ -84,6 +85,42 @@ class XevWindow:
                 keysym = detail.split("keysym", 1)[1].split(")", 1)[0].split(",")[-1].strip()
                 events.append((kind, keysym))
         return events
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=TIMEOUT)
+        self.log.close()
+
+
+class StreamingOwner:
+    """A clipboard owner whose text arrives in pieces without end: piece bytes every pause_ms.
+    It ends when another program takes the clipboard."""
+
+    def __init__(self, folder, piece, pause_ms):
+        self.log_path = os.path.join(folder, "streaming-owner.log")
+        self.log = open(self.log_path, "wb")
+        self.proc = subprocess.Popen([STREAMING_OWNER, str(piece), str(pause_ms)], stdout=self.log,
+                                     stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: "owned" in self.lines() or self.proc.poll() is not None, what="the owner to start")
+            if "owned" not in self.lines():
+                raise AssertionError("the streaming owner could not take the clipboard")
+        except AssertionError:
+            self.stop()
+            raise
+
+    def lines(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode().splitlines()
+
+    def served(self):
+        """Bytes handed out so far."""
+        counts = [int(line.split()[1]) for line in self.lines() if line.startswith("served ")]
+        return counts[-1] if counts else 0
+
+    def still_owns(self):
+        return self.proc.poll() is None
 
     def stop(self):
         if self.proc.poll() is None:

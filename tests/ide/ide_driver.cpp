@@ -28,7 +28,7 @@ const char* OutcomeName(PasteOutcome outcome)
 
 int Usage()
 {
-    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read | key-state | run-or-open TARGET\n", stderr);
+    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read (status 3: unknown) | key-state | run-or-open TARGET\n", stderr);
     return 2;
 }
 
@@ -59,8 +59,15 @@ int main(int argc, char** argv)
         const bool copied = opened && platform::SetClipboardText(QString::fromUtf8(file.readAll()));
         std::printf("copied=%d\n", copied ? 1 : 0);
     } else if (command == "read") {
-        const QByteArray text = platform::ClipboardText().toUtf8();
+        // Exit status 3: the text is unknown (it did not arrive whole).
+        QString read;
+        const bool known = platform::ReadClipboardText(read);
+        const QByteArray text = read.toUtf8();
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        if (!known) {
+            std::fflush(stdout);
+            return 3;
+        }
     } else if (command == "key-state") {
         std::printf("control=%d v=%d\n", platform::KeyIsDown(platform::Key::Control) ? 1 : 0,
                     platform::KeyIsDown(platform::Key::V) ? 1 : 0);
