@@ -67,8 +67,16 @@ TEST(FolderDeletion, SwappedInLinkNeverLeadsOutside)
     };
     const int before = outsideFiles();
 
-    // Each round the race is lost or won anew; the old walk by names lost it
-    // in most runs of a few dozen rounds.
+    // A file system that cannot exchange two names would let the rounds below pass without any race.
+    const fs::path probe = base / "probe";
+    fs::create_directories(probe / "sub");
+    fs::create_directory_symlink(outside, probe / "swap");
+    if (::renameat2(AT_FDCWD, (probe / "sub").c_str(), AT_FDCWD, (probe / "swap").c_str(), RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "the temporary folder's file system cannot exchange names";
+    ASSERT_TRUE(fs::is_symlink(probe / "sub"));
+
+    // Each round the race is lost or won anew; a walk that checks names and
+    // then opens them lost it within 180 rounds in each of ten runs.
     const fs::path doomed = base / "doomed";
     for (int round = 0; round < 500; ++round) {
         SCOPED_TRACE(round);
