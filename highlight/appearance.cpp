@@ -176,6 +176,13 @@ void SetText(int viewId, std::string_view utf8)
     view->SetText(text.c_str());
 }
 
+void SetText(int viewId, const std::string& utf8)
+{
+    ScintillaView storage(nullptr);
+    if (const ScintillaView* view = ViewOf(viewId, storage))
+        view->SetText(utf8.c_str());
+}
+
 void SetText(int viewId, const QString& text)
 {
     if (!FindView(viewId))

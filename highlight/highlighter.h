@@ -65,6 +65,8 @@ void SetTabs(int viewId, int width, int useSpaces);
 void ClearText(int viewId);
 void SetText(int viewId, const QString& text);
 void SetText(int viewId, std::string_view utf8);
+// The same without a copy: a big preview would otherwise be held twice more.
+void SetText(int viewId, const std::string& utf8);
 
 // nullptr when the id names no highlighted view.
 QsciScintillaBase* ViewControl(int viewId);

@@ -3,7 +3,9 @@
 // disk can be read, shown and changed, even one that is not valid UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,17 @@ constexpr std::int64_t kPathIsFolder = -2;
 // links followed), kPathMissing when nothing is there or it cannot be reached.
 std::int64_t PathSize(const std::string& path);
 
-// Reads the whole file into bytes; false (bytes emptied) when it is not a
-// readable regular file.
-bool ReadFileBytes(const std::string& path, std::string& bytes);
+// Reads the start of a regular file, at most limit bytes of it, handing each
+// piece read to take as it comes; take returns false to stop early. Anything
+// that is not a regular file (a folder, a named pipe, a device, a socket) is
+// refused without waiting for it, and so is a file whose read would block.
+// True when the file was read; more then tells whether bytes were left unread.
+bool ReadFileStart(const std::string& path, std::size_t limit,
+                   const std::function<bool(std::string_view piece)>& take, bool& more);
+
+// Reads a whole regular file into bytes; false (bytes emptied) when it is not
+// a readable regular file or holds more than limit bytes.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit);
 
 // Replaces the file's content with bytes so that, whatever happens, the path
 // holds either the old content or the new one, complete: the bytes go to a

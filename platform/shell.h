@@ -10,6 +10,15 @@ namespace platform {
 // permission is started, and never through a shell. False when nothing was started.
 bool StartProgram(const std::string& path);
 
+// Starts program (a path, not searched for) detached, never through a shell,
+// with argument as its one argument. Only a regular file with execute
+// permission is started. False when nothing was started.
+bool StartProgramWith(const std::string& program, const std::string& argument);
+
+// Opens a local file with the desktop's default application for its type,
+// detached; the file itself is never started, whatever its permissions.
+bool OpenFileWithDesktop(const std::string& path);
+
 // Opens a local path (file or folder) or a web address with the desktop's
 // default application, detached. False when the desktop refused.
 bool OpenWithDesktop(const std::string& target);

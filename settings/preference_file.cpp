@@ -7,6 +7,10 @@
 
 namespace {
 
+// No settings or preference file comes near this; a bigger one is not one of
+// them, and reading it would only cost memory.
+constexpr std::size_t kMostFileBytes = 16u * 1024u * 1024u;
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -35,7 +39,7 @@ bool PreferenceFile::OpenPreferenceFile(const std::string& path)
     ClosePreferenceFile();
     path_ = path;
     std::string bytes;
-    if (!platform::ReadFileBytes(path, bytes))
+    if (!platform::ReadFileBytes(path, bytes, kMostFileBytes))
         return false;
     document_ = PreferenceDocument::FromFileBytes(bytes);
     return true;

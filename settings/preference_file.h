@@ -18,7 +18,8 @@ public:
     PreferenceFile(const PreferenceFile&) = delete;
     PreferenceFile& operator=(const PreferenceFile&) = delete;
 
-    // False when the file cannot be read; it then reads as a file without entries.
+    // False when the file cannot be read (not a regular file, or over 16 MB); it
+    // then reads as a file without entries.
     bool OpenPreferenceFile(const std::string& path);
     // Starts an empty file that replaces path at close. False, and nothing will be
     // written, when its folder does not exist or cannot be written to. The old file

@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cstdio>
+
 const char* const kPureBasicKeywords =
     "break continue for to next step foreach gosub return fakereturn if elseif else endif repeat until "
     "select case default endselect while wend goto end swap define dim redim enumeration endenumeration "
@@ -25,6 +28,24 @@ const char* const kPureBasicKeywords =
 
 namespace {
 
+// A preview shows at most this much of a file: enough for any real source,
+// and a bound on what a huge or endless file costs.
+constexpr std::int64_t kMostPreviewBytes = 64 * 1024 * 1024;
+// Each line costs the view about 20 bytes of its own, whatever its length.
+// Past this many lines, a preview whose lines average fewer bytes than
+// kLeastBytesPerLine (NUL bytes count as line ends) ends there: memory then
+// stays within ten times the bytes shown. Real code averages 20 to 40.
+constexpr std::size_t kDenseLinesFrom = std::size_t{1} << 16;
+constexpr std::size_t kLeastBytesPerLine = 8;
+
+// The last line of a preview that shows only the start of its file.
+std::string CutNotice(std::size_t shownBytes)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "; Quillbox shows only the first %.1f MB of this file.",
+                  static_cast<double>(shownBytes) / (1024.0 * 1024.0));
+    return line;
+}
 
 constexpr int kFoldMargin = 2;
 constexpr int kFoldHeaderFlag = 0x2000; // SC_FOLDLEVELHEADERFLAG
@@ -236,15 +257,31 @@ void CodeViewer::ReadIdePreferences()
 bool CodeViewer::LoadFile(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadFileBytes(path, bytes)) {
+    const std::int64_t size = platform::PathSize(path);
+    if (size > 0)
+        bytes.reserve(static_cast<std::size_t>(std::min<std::int64_t>(size, kMostPreviewBytes)));
+    SourceLineCounter lines;
+    std::size_t cut = 0;
+    bool more = false;
+    const bool read = platform::ReadFileStart(path, kMostPreviewBytes, [&](std::string_view piece) {
+        bytes.append(piece);
+        cut = lines.Feed(bytes, kDenseLinesFrom, kLeastBytesPerLine);
+        return cut == 0;
+    }, more);
+    if (!read) {
         EmptyView(ViewId);
         return false;
     }
+    if (cut != 0)
+        bytes.resize(cut);
+    const std::size_t shown = bytes.size();
     std::string text = SourceTextFromBytes(std::move(bytes));
+    if (more)
+        text += CutNotice(shown);
 
     const RepaintsHeldBack quiet(Highlighter::ViewControl(ViewId));
     ClearForText(ViewId);
-    Highlighter::SetText(ViewId, std::string_view(text));
+    Highlighter::SetText(ViewId, text);
     text = std::string(); // the view has its own copy now
     Highlighter::StyleLines(ViewId, 0, -1, -1);
 

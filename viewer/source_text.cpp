@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -191,7 +192,10 @@ std::string DecodeAnsi(std::string bytes)
             lines.TakeLineEnd(static_cast<unsigned char>(all[i++]));
     }
     bytes = std::string(); // the file is no longer needed; keep the peak low
-    const std::string joined = lines.Finish();
+    std::string joined = lines.Finish();
+    // Plain ASCII reads the same in both; handing it back saves a copy of the whole text.
+    if (std::all_of(joined.begin(), joined.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return joined;
     return platform::AnsiToUtf8(joined);
 }
 
@@ -291,4 +295,44 @@ std::string SourceTextFromBytes(std::string bytes)
         break;
     }
     return DecodeAnsi(std::move(bytes));
+}
+
+std::size_t SourceLineCounter::Feed(std::string_view start, std::size_t minLines, std::size_t bytesPerLine)
+{
+    if (!unitKnown_) {
+        // The longest mark has four bytes; a file that ends sooner has too few lines to cut.
+        if (start.size() < 4)
+            return 0;
+        const SourceMark mark = DetectSourceEncoding(start);
+        switch (mark.encoding) {
+        case SourceEncoding::Utf16LittleEndian: unit_ = 2; break;
+        case SourceEncoding::Utf16BigEndian: unit_ = 2; bigEndian_ = true; break;
+        case SourceEncoding::Utf32BigEndian: unit_ = 4; bigEndian_ = true; break;
+        default: unit_ = 1; break;
+        }
+        seen_ = mark.length;
+        unitKnown_ = true;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(start.data());
+    const std::size_t whole = start.size() - (start.size() - seen_) % unit_;
+    for (; seen_ < whole; seen_ += unit_) {
+        std::uint32_t c = p[seen_];
+        if (unit_ == 2)
+            c = Unit16(p + seen_, bigEndian_);
+        else if (unit_ == 4)
+            c = (std::uint32_t{p[seen_]} << 24) | (std::uint32_t{p[seen_ + 1]} << 16)
+                | (std::uint32_t{p[seen_ + 2]} << 8) | p[seen_ + 3];
+        if (c > '\r') {
+            afterCr_ = false;
+            continue;
+        }
+        if (c == '\n' && afterCr_) {
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = c == '\r';
+        if ((c == '\n' || c == '\r' || c == 0) && ++lines_ > minLines && lines_ * bytesPerLine > seen_ + unit_)
+            return seen_ + unit_;
+    }
+    return 0;
 }

@@ -24,3 +24,22 @@ SourceMark DetectSourceEncoding(std::string_view bytes);
 // become U+FFFD, so the result is always valid UTF-8. Takes the bytes by
 // value so that a caller can move a big file in and have it freed early.
 std::string SourceTextFromBytes(std::string bytes);
+
+// Counts, as a file's bytes come in, the lines SourceTextFromBytes makes of
+// them, so that a preview can stop reading where its lines grow too dense.
+class SourceLineCounter {
+public:
+    // start is the file's start read so far, longer at each call. Returns the
+    // length of the part of it that ends at the first line end past minLines
+    // lines where the lines so far average fewer than bytesPerLine bytes
+    // (their line ends included), or 0 while there is no such line end.
+    std::size_t Feed(std::string_view start, std::size_t minLines, std::size_t bytesPerLine);
+
+private:
+    bool unitKnown_ = false;
+    bool bigEndian_ = false;
+    std::size_t unit_ = 1;  // bytes of one code unit
+    std::size_t seen_ = 0;  // bytes of start already counted
+    std::size_t lines_ = 0;
+    bool afterCr_ = false;
+};

@@ -1,6 +1,7 @@
 // Files and folders by path, on POSIX calls so that any byte sequence works as a name.
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -139,12 +140,16 @@ std::int64_t PathSize(const std::string& path)
     return static_cast<std::int64_t>(st.st_size);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes)
+bool ReadFileStart(const std::string& path, std::size_t limit,
+                   const std::function<bool(std::string_view piece)>& take, bool& more)
 {
-    bytes.clear();
+    more = false;
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a named pipe without O_NONBLOCK waits for a writer, forever if
+    // none comes; the descriptor keeps the flag, so that a file whose reads
+    // would wait (a pipe swapped in after the check, a streaming device) fails.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -152,22 +157,57 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
         ::close(fd);
         return false;
     }
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // Some files (those under /proc) report no size and stream on, so the
+    // limit, not the reported size, ends the read.
+    std::size_t left = limit;
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, left));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            bytes.clear();
-            return false;
+            ok = false;
+            break;
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        left -= static_cast<std::size_t>(n);
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+            more = true;
+            break;
+        }
+    }
+    if (ok && left == 0) {
+        char probe = 0;
+        ssize_t n;
+        do
+            n = ::read(fd, &probe, 1);
+        while (n < 0 && errno == EINTR);
+        more = n != 0;
     }
     ::close(fd);
+    return ok;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    const std::int64_t size = PathSize(path);
+    if (size > 0) {
+        if (static_cast<std::uint64_t>(size) > limit)
+            return false;
+        bytes.reserve(static_cast<std::size_t>(size));
+    }
+    bool more = false;
+    const bool read = ReadFileStart(path, limit, [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    }, more);
+    if (!read || more) {
+        bytes = std::string();
+        return false;
+    }
     return true;
 }
 

@@ -41,6 +41,19 @@ bool StartProgram(const std::string& path)
     return IsExecutableFile(path) && posix::StartDetached(path, {});
 }
 
+bool StartProgramWith(const std::string& program, const std::string& argument)
+{
+    return IsExecutableFile(program) && posix::StartDetached(program, {argument});
+}
+
+bool OpenFileWithDesktop(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()));
+}
+
 bool OpenWithDesktop(const std::string& target)
 {
     if (target.empty())

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/x11/x11_clipboard_selection.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,7 +34,8 @@ int RunClipboardKeeper(int argc, char** argv)
     if (!IsClipboardKeeperInvocation(argc, argv))
         return 0;
     std::string text;
-    const bool read = ReadFileBytes(argv[2], text);
+    // The file is the one Quillbox wrote for us, as long as the text it had.
+    const bool read = ReadFileBytes(argv[2], text, SIZE_MAX);
     ::unlink(argv[2]);
     if (!read)
         return 0;

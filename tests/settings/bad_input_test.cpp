@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +77,44 @@ TEST(PreferenceFileBadInput, ReadableKeysReadAndTheRestGivesDefaults)
         file.ClosePreferenceFile();
         // Reading never writes.
         EXPECT_EQ(TemporaryHome::Read(path), c.bytes);
+    }
+}
+
+// Settings files are small: a pipe, or a file past 16 MB, is no settings file,
+// and every key takes its default without a wait.
+TEST(PreferenceFileBadInput, PipesAndHugeFilesAreUnreadable)
+{
+    TemporaryHome home;
+    const std::string fifo = home.Path("pipe.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = home.Path("link.ini");
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const std::string line = "SplitterGadget = 25\r\n";
+    std::string sixteen;
+    while (sixteen.size() + line.size() <= (16u << 20))
+        sixteen += line;
+    sixteen.append((16u << 20) - sixteen.size(), ' ');
+    const std::string fits = home.Path("sixteen.ini");
+    TemporaryHome::Write(fits, sixteen);
+    const std::string huge = home.Path("huge.ini");
+    TemporaryHome::Write(huge, sixteen + " ");
+    const struct {
+        const char* name;
+        std::string path;
+        bool readable;
+    } cases[] = {
+        // Nobody writes into the pipe: a plain open would wait for good.
+        {"named pipe", fifo, false},
+        {"link to a named pipe", link, false},
+        {"16 MB exactly", fits, true},
+        {"a byte over 16 MB", huge, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreferenceFile file;
+        EXPECT_EQ(file.OpenPreferenceFile(c.path), c.readable);
+        EXPECT_EQ(file.ReadInteger("SplitterGadget", -7), c.readable ? 25 : -7);
+        file.ClosePreferenceFile();
     }
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +112,82 @@ TEST_F(CodeViewerBadInput, FiftyMegabytesLoadWhole)
     // A small file afterwards replaces it all.
     ASSERT_TRUE(viewer_->LoadFile(WriteSource("x\n")));
     EXPECT_EQ(Document(control_), "x\r\n");
+}
+
+TEST_F(CodeViewerBadInput, FilesThatAreNotRegularShowEmptyAtOnce)
+{
+    const std::string fifo = home_.filePath(QStringLiteral("pipe.pb")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = home_.filePath(QStringLiteral("link.pb")).toStdString();
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        // Nobody writes into the pipe: a plain open would wait for good.
+        {"named pipe", fifo},
+        {"link to a named pipe", link},
+        {"endless device", "/dev/zero"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(viewer_->LoadFile(WriteSource("x = 1\n"))) << c.name;
+        EXPECT_FALSE(viewer_->LoadFile(c.path)) << c.name;
+        EXPECT_EQ(Document(control_), "") << c.name;
+        EXPECT_NE(Send(control_, Base::SCI_GETREADONLY), 0) << c.name;
+    }
+}
+
+// The last line of a preview that shows only the start of its file.
+std::string LastLine(Base* control)
+{
+    const long lines = Send(control, Base::SCI_GETLINECOUNT);
+    const std::string all = Document(control);
+    const auto from = static_cast<std::size_t>(Send(control, Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - 1)));
+    return all.substr(from);
+}
+
+TEST_F(CodeViewerBadInput, HugeFilesShowTheirStartAndSaySo)
+{
+    constexpr std::size_t kShown = 64u << 20;
+    const std::string line = "x = 1 ; a line of 32 bytes....\n";
+    std::string source;
+    source.reserve(kShown + line.size());
+    while (source.size() <= kShown)
+        source += line;
+    const std::string big = WriteSource(source);
+    source = std::string();
+    // 2 GB of NUL bytes, each a line end, that take no disk.
+    const std::string sparse = ViewerFixture::WriteSource("sparse.pb", "");
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{2} << 30), 0);
+    // Real code, then line ends without end.
+    std::string mixed;
+    for (int i = 0; i < 100000; ++i)
+        mixed += "Procedure P()\n  If a = 1 ; c\n  EndIf\nEndProcedure\n";
+    mixed += std::string(8u << 20, '\n');
+    const struct {
+        const char* name;
+        std::string path;
+        std::string notice;
+        long leastLines; // in the view, the notice included
+        long mostLines;
+    } cases[] = {
+        {"source over 64 MB", big, "; Quillbox shows only the first 64.0 MB of this file.", kShown / line.size() + 1,
+         kShown / line.size() + 2},
+        // Each NUL would be a line: the lines end long before the 64 MB.
+        {"2 GB of NULs", sparse, "", 2, 1 << 17},
+        {"line ends after code", ViewerFixture::WriteSource("mixed.pb", mixed), "", 400001, 1 << 20},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(viewer_->LoadFile(c.path)) << c.name;
+        const long lines = Send(control_, Base::SCI_GETLINECOUNT);
+        EXPECT_GE(lines, c.leastLines) << c.name;
+        EXPECT_LE(lines, c.mostLines) << c.name;
+        const std::string last = LastLine(control_);
+        EXPECT_EQ(last.rfind("; Quillbox shows only the first ", 0), 0u) << c.name << ": " << last;
+        if (!c.notice.empty())
+            EXPECT_EQ(last, c.notice) << c.name;
+        ExpectShown(c.name);
+    }
 }
 
 } // namespace

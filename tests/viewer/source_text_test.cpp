@@ -46,6 +46,38 @@ TEST(SourceText, DecodesMarksEncodingsAndLineEnds)
         EXPECT_EQ(SourceTextFromBytes(c.bytes), c.text) << c.name;
 }
 
+// The cut a counter finds, fed the whole start at once and fed one byte more each time.
+TEST(SourceLineCounter, CutsAfterTheFirstDenseLineEndPastTheMinimum)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t minLines;
+        std::size_t bytesPerLine;
+        std::size_t cut;  // 0: no cut
+    } cases[] = {
+        {"NULs", std::string(10, '\0'), 3, 8, 4},
+        {"CR LF is one line end; the cut may fall between its two", "a\r\nb\r\nc\r\nd", 2, 8, 8},
+        {"lone CRs", "\r\r\r\r", 2, 8, 3},
+        {"lines long enough are never cut", "abcdefgh\nabcdefgh\nabcdefgh\n", 1, 8, 0},
+        {"dense lines after long ones", "abcdefghijklmnopqrstuvwx\n\n\n\n\n\n\n", 1, 8, 28},
+        {"fewer lines than the minimum", "\n\n\n", 3, 8, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBF\n\n\n", 2, 8, 6},
+        {"UTF-16LE units", "\xFF\xFE" "a\0\n\0\r\0\n\0\0\n"s, 1, 8, 8},
+        {"UTF-16BE units", "\xFE\xFF\0\n\n\0\0\n"s, 1, 8, 8},
+        {"UTF-32BE units", "\0\0\xFE\xFF\0\0\0\n\0\0\0\n\0\0\0\n"s, 1, 8, 12},
+    };
+    for (const auto& c : cases) {
+        SourceLineCounter whole;
+        EXPECT_EQ(whole.Feed(c.bytes, c.minLines, c.bytesPerLine), c.cut) << c.name;
+        SourceLineCounter piecewise;
+        std::size_t cut = 0;
+        for (std::size_t n = 1; n <= c.bytes.size() && cut == 0; ++n)
+            cut = piecewise.Feed(std::string_view(c.bytes).substr(0, n), c.minLines, c.bytesPerLine);
+        EXPECT_EQ(cut, c.cut) << c.name << ", byte by byte";
+    }
+}
+
 TEST(CodePage, EveryAnsiByteHasOneCharacterAndComesBack)
 {
     std::string all;
