@@ -109,7 +109,12 @@ void RunOrOpen(const std::string& target)
 
 void OpenInIde(const std::string& path)
 {
-    RunOrOpen(path);
+    // Files from archives and clones often keep an execute bit; a library
+    // file is a document whatever its permissions, so it is only ever opened.
+    const QByteArray ide = qgetenv("PB_TOOL_IDE");
+    if (!ide.isEmpty() && platform::StartProgramWith(ide.toStdString(), path))
+        return;
+    platform::OpenFileWithDesktop(path);
 }
 
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits)

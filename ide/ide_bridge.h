@@ -29,10 +29,13 @@ struct PasteLimits {
 
 // Starts the target as a program when it is an executable file, and
 // otherwise opens it (a file, folder or web address) the desktop's way.
-// Failures are not reported.
+// Failures are not reported. Not for library files: see OpenInIde.
 void RunOrOpen(const std::string& target);
 
-// Opens a library file in the IDE: the desktop's association leads there.
+// Opens a library file in the IDE, never starting the file itself: with the
+// IDE's program named in PB_TOOL_IDE, that program gets the file as its one
+// argument; otherwise the desktop's association for the file leads there.
+// Failures are not reported.
 void OpenInIde(const std::string& path);
 
 // Types the text into the IDE's editor through the clipboard and Ctrl+V, and
