@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -316,6 +317,24 @@ std::size_t SourceLineCounter::Feed(std::string_view start, std::size_t minLines
     const auto* p = reinterpret_cast<const unsigned char*>(start.data());
     const std::size_t whole = start.size() - (start.size() - seen_) % unit_;
     for (; seen_ < whole; seen_ += unit_) {
+        // Line ends are rare in single-byte text: eight bytes that are all
+        // above CR are passed over at once (and end any CR LF pair).
+        if (unit_ == 1) {
+            constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
+            std::uint64_t word = 0;
+            bool skipped = false;
+            while (seen_ + 8 <= whole) {
+                std::memcpy(&word, p + seen_, 8);
+                if (((word - kOnes * ('\r' + 1)) & ~word & (kOnes * 0x80)) != 0)
+                    break;
+                seen_ += 8;
+                skipped = true;
+            }
+            if (skipped)
+                afterCr_ = false;
+            if (seen_ >= whole)
+                break;
+        }
         std::uint32_t c = p[seen_];
         if (unit_ == 2)
             c = Unit16(p + seen_, bigEndian_);

@@ -59,6 +59,7 @@ TEST(SourceLineCounter, CutsAfterTheFirstDenseLineEndPastTheMinimum)
         {"NULs", std::string(10, '\0'), 3, 8, 4},
         {"CR LF is one line end; the cut may fall between its two", "a\r\nb\r\nc\r\nd", 2, 8, 8},
         {"lone CRs", "\r\r\r\r", 2, 8, 3},
+        {"a CR, then a run of eight, then an LF", "\rabcdefgh\n\n\n", 2, 8, 11},
         {"lines long enough are never cut", "abcdefgh\nabcdefgh\nabcdefgh\n", 1, 8, 0},
         {"dense lines after long ones", "abcdefghijklmnopqrstuvwx\n\n\n\n\n\n\n", 1, 8, 28},
         {"fewer lines than the minimum", "\n\n\n", 3, 8, 0},
