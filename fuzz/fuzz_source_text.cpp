@@ -41,12 +41,43 @@ bool IsViewText(const std::string& text)
     return text.empty() || text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
 }
 
+std::size_t LineEnds(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        count += text[i] == '\r' && text[i + 1] == '\n';
+    return count;
+}
+
+// The preview's cut comes right after the line end that makes kMinLines + 1
+// lines as the decoder counts them, whether the bytes come whole or in pieces.
+void CheckCut(const std::string& file)
+{
+    constexpr std::size_t kMinLines = 2;
+    constexpr std::size_t kDense = std::size_t{1} << 30; // every line counts as dense
+    SourceLineCounter whole;
+    const std::size_t cut = whole.Feed(file, kMinLines, kDense);
+    SourceLineCounter pieces;
+    std::size_t piecewise = 0;
+    for (std::size_t n = 3; piecewise == 0 && n < file.size() + 3; n += 3)
+        piecewise = pieces.Feed(std::string_view(file).substr(0, n), kMinLines, kDense);
+    if (piecewise != cut)
+        std::abort();
+    // Files shorter than the longest mark are never cut.
+    if (file.size() < 4)
+        return;
+    if (cut == 0 ? LineEnds(SourceTextFromBytes(file)) > kMinLines + 1
+                 : LineEnds(SourceTextFromBytes(file.substr(0, cut))) != kMinLines + 1)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     std::string file(reinterpret_cast<const char*>(bytes), size);
     (void)DetectSourceEncoding(file);
+    CheckCut(file);
     const std::string text = SourceTextFromBytes(std::move(file));
     if (!IsViewText(text))
         std::abort();
