@@ -1,12 +1,15 @@
 // The command dispatch: what each control event, menu event and raw message does.
 #include "app/dispatch.h"
 
+#include "app/entry_source.h"
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "app/modal_scope.h"
 #include "app/version.h"
 #include "ide/ide_bridge.h"
+#include "library/entry_names.h"
 #include "library/file_operations.h"
+#include "library/library_view.h"
 #include "library/source_tree.h"
 #include "library/user_dialogs.h"
 #include "platform/clipboard.h"
@@ -19,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,7 +73,19 @@ constexpr DoubleclickAction kDoubleclickActions[] = {
     {ids::DoubleclickOpenExample, ids::OpenExample},
     {ids::DoubleclickPasteInclude, ids::PasteInclude},
     {ids::DoubleclickCopyInclude, ids::CopyInclude},
+    {ids::DoubleclickPasteSource, ids::PasteSource},
+    {ids::DoubleclickCopySource, ids::CopySource},
 };
+
+// The value under which the settings keep an "On Doubleclick" item: its place in the menu.
+int DoubleclickValue(int choice)
+{
+    for (std::size_t value = 0; value < ids::DoubleclickItems.size(); ++value) {
+        if (ids::DoubleclickItems[value] == choice)
+            return static_cast<int>(value);
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -79,14 +95,19 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     {ids::OpenFolder, Needs::Selection, &Dispatcher::OpenFolder},
     {ids::PasteInclude, Needs::FileEntry, &Dispatcher::PasteInclude},
     {ids::CopyInclude, Needs::FileEntry, &Dispatcher::CopyInclude},
+    {ids::PasteSource, Needs::FileEntry, &Dispatcher::PasteSource},
+    {ids::CopySource, Needs::FileEntry, &Dispatcher::CopySource},
     // The file operations themselves do nothing with an empty path.
     {ids::NewFolder, Needs::Nothing, &Dispatcher::NewFolder},
     {ids::NewSource, Needs::Nothing, &Dispatcher::NewSource},
+    {ids::Rename, Needs::Nothing, &Dispatcher::RenameEntry},
     {ids::Delete, Needs::Nothing, &Dispatcher::DeleteEntry},
     {ids::DoubleclickOpenSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickOpenExample, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickPasteInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickCopyInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::DoubleclickPasteSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::DoubleclickCopySource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::About, Needs::Nothing, &Dispatcher::ShowAbout},
     {ids::Website, Needs::Nothing, &Dispatcher::OpenWebsite},
 };
@@ -113,6 +134,15 @@ void Dispatcher::ConnectEvents()
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this,
                 [this] { Post(ControlEvent{ids::Tree, ControlEventType::RightClick}); });
+        // F2 in the tree is the pop-up menu's "Rename".
+        auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), tree);
+        rename->setContext(Qt::WidgetShortcut);
+        connect(rename, &QShortcut::activated, this, [this] { Post(MenuEvent{ids::Rename}); });
+        if (auto* view = qobject_cast<library::LibraryView*>(tree)) {
+            connect(view, &library::LibraryView::MoveRequested, this, [this](int item, int folder) {
+                Post(ControlEvent{ids::Tree, ControlEventType::Drop, item, folder});
+            });
+        }
     }
     connect(window_.Splitter(), &QSplitter::splitterMoved, this,
             [this] { DispatchEvent(ControlEvent{ids::Splitter, ControlEventType::Changed}); });
@@ -179,6 +209,9 @@ void Dispatcher::OnControlEvent(const ControlEvent& event)
     case ControlEventType::RightClick:
         ShowEntryMenu();
         break;
+    case ControlEventType::Drop:
+        MoveDropped(event);
+        break;
     case ControlEventType::Changed:
         break;
     }
@@ -202,7 +235,7 @@ void Dispatcher::OnRawMessage(const RawMessage& message)
 void Dispatcher::RunDoubleclickAction()
 {
     for (const DoubleclickAction& action : kDoubleclickActions) {
-        if (window_.DoubleclickItemChecked(action.choice - ids::DoubleclickOpenSource)) {
+        if (window_.DoubleclickItemChecked(DoubleclickValue(action.choice))) {
             RunCommand(action.command);
             return;
         }
@@ -211,6 +244,12 @@ void Dispatcher::RunDoubleclickAction()
 
 void Dispatcher::ShowEntryMenu()
 {
+    // An entry's own text is there only for a file.
+    const bool file = Holds(Needs::FileEntry);
+    for (int item : {ids::PasteSource, ids::CopySource}) {
+        if (QAction* action = window_.MenuItem(item))
+            action->setEnabled(file);
+    }
     window_.activateWindow();
     QAction* chosen = nullptr;
     {
@@ -227,10 +266,35 @@ library::FileOperations Dispatcher::Operations()
     return library::FileOperations(dialogs_, [](const std::string& path) { OpenInIde(path); });
 }
 
+// The dragged item goes into the folder it was dropped on, its example with it.
+void Dispatcher::MoveDropped(const ControlEvent& event)
+{
+    SourceTree& tree = window_.Tree();
+    const std::string path = tree.PathAt(event.item);
+    const std::string folder = event.target < 0 ? tree.GetRootFolder() : tree.PathAt(event.target);
+    if (path.empty() || folder.empty())
+        return;
+    // The tree may be older than the disk; the example is looked for now.
+    std::string example = library::ExampleFileOf(path);
+    if (path.back() == '/' || platform::PathSize(example) < 0)
+        example.clear();
+    const std::string moved = Operations().MoveEntry(path, example, folder);
+    if (!moved.empty())
+        RefreshSelecting(moved);
+}
+
 void Dispatcher::Refresh()
 {
     ++quietTree_;
     window_.Tree().Refresh();
+    --quietTree_;
+}
+
+void Dispatcher::RefreshSelecting(const std::string& path)
+{
+    ++quietTree_;
+    window_.Tree().Refresh();
+    window_.Tree().SelectPath(path);
     --quietTree_;
 }
 
@@ -258,15 +322,39 @@ void Dispatcher::OpenFolder(int)
 // The paste may tell the user that Quillbox is no tool, in a box of its own,
 // and it moves the foreground to the IDE itself: neither may end Quillbox
 // before the paste is over. The foreground is looked at again afterwards.
-void Dispatcher::PasteInclude(int)
+void Dispatcher::PasteText(const QString& text)
 {
     ModalScope modal;
-    PasteIntoIde(IncludeLine(SelectedPath()));
+    PasteIntoIde(text);
+}
+
+void Dispatcher::PasteInclude(int)
+{
+    PasteText(IncludeLine(SelectedPath()));
 }
 
 void Dispatcher::CopyInclude(int)
 {
     platform::SetClipboardText(IncludeLine(SelectedPath()));
+}
+
+void Dispatcher::PasteSource(int)
+{
+    if (const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Paste all of it into the IDE")))
+        PasteText(*text);
+}
+
+void Dispatcher::CopySource(int)
+{
+    if (const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Copy all of it to the clipboard")))
+        platform::SetClipboardText(*text);
+}
+
+void Dispatcher::RenameEntry(int)
+{
+    const std::string renamed = Operations().RenameEntry(SelectedPath(), window_.Tree().GetSelectedExamplePath());
+    if (!renamed.empty())
+        RefreshSelecting(renamed);
 }
 
 void Dispatcher::NewFolder(int)
@@ -289,7 +377,7 @@ void Dispatcher::DeleteEntry(int)
 
 void Dispatcher::ChooseDoubleclickAction(int item)
 {
-    window_.CheckDoubleclickItem(item - ids::DoubleclickOpenSource);
+    window_.CheckDoubleclickItem(DoubleclickValue(item));
 }
 
 void Dispatcher::ShowAbout(int)

@@ -4,6 +4,7 @@
 #include "app/events.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -47,15 +48,22 @@ private:
     void OnRawMessage(const RawMessage& message);
     void RunDoubleclickAction();
     void ShowEntryMenu();
+    void MoveDropped(const ControlEvent& event);
     library::FileOperations Operations();
     void Refresh();
+    // After a rename or a move the item is found again under its new path.
+    void RefreshSelecting(const std::string& path);
     std::string SelectedPath();
+    void PasteText(const QString& text);
 
     void OpenSource(int item);
     void OpenExample(int item);
     void OpenFolder(int item);
     void PasteInclude(int item);
     void CopyInclude(int item);
+    void PasteSource(int item);
+    void CopySource(int item);
+    void RenameEntry(int item);
     void NewFolder(int item);
     void NewSource(int item);
     void DeleteEntry(int item);

@@ -8,11 +8,15 @@ enum class ControlEventType {
     LeftDoubleClick,  // the tree's own double-click on an item
     RightClick,       // the tree's right click (the item under the pointer is selected first)
     Changed,          // any event of a control without types of its own (the splitter moved)
+    Drop,             // an item of the tree was dragged onto a folder
 };
 
 struct ControlEvent {
     int control = 0;
     ControlEventType type = ControlEventType::Changed;
+    // Drop only: the dragged item's index and the folder item's (-1: the root).
+    int item = -1;
+    int target = -1;
 };
 
 struct MenuEvent {

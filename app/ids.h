@@ -1,6 +1,8 @@
 // The fixed numbers of Quillbox's windows, controls, menus and menu items; events are told apart by them.
 #pragma once
 
+#include <array>
+
 namespace ids {
 
 constexpr int OwnerWindow = 0;
@@ -22,6 +24,9 @@ constexpr int CopyInclude = 8;
 constexpr int NewFolder = 9;
 constexpr int NewSource = 10;
 constexpr int Delete = 11;
+constexpr int PasteSource = 23;
+constexpr int CopySource = 24;
+constexpr int Rename = 25;
 
 // MainMenu items: "Options" > "On Doubleclick", then "?".
 constexpr int DoubleclickOpenSource = 17;
@@ -30,6 +35,14 @@ constexpr int DoubleclickPasteInclude = 19;
 constexpr int DoubleclickCopyInclude = 20;
 constexpr int About = 21;
 constexpr int Website = 22;
+constexpr int DoubleclickPasteSource = 26;
+constexpr int DoubleclickCopySource = 27;
+
+// The "On Doubleclick" items in menu order; an item's position is the value
+// the settings store for it.
+constexpr std::array<int, 6> DoubleclickItems = {DoubleclickOpenSource, DoubleclickOpenExample,
+                                                 DoubleclickPasteInclude, DoubleclickCopyInclude,
+                                                 DoubleclickPasteSource, DoubleclickCopySource};
 
 // Tabs of the tab panel.
 constexpr int SourceTab = 0;

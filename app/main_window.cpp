@@ -181,15 +181,17 @@ void MainWindow::CreateMainMenu()
     AddItem(onDoubleclick, ids::DoubleclickOpenExample, "Open Example", "text-x-script", QStyle::SP_FileIcon);
     AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
     AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
-    for (int id = ids::DoubleclickOpenSource; id <= ids::DoubleclickCopyInclude; ++id)
+    AddItem(onDoubleclick, ids::DoubleclickPasteSource, "Paste Source to IDE", "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(onDoubleclick, ids::DoubleclickCopySource, "Copy Source to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    for (int id : ids::DoubleclickItems)
         items_[id]->setCheckable(true);
     QMenu* help = mainMenu_->addMenu(QStringLiteral("?"));
     AddItem(help, ids::About, "About", "help-about", QStyle::SP_MessageBoxInformation);
     AddItem(help, ids::Website, "Website", "applications-internet", QStyle::SP_DriveNetIcon);
-    for (int id : {ids::DoubleclickOpenSource, ids::DoubleclickOpenExample, ids::DoubleclickPasteInclude,
-                   ids::DoubleclickCopyInclude, ids::About, ids::Website}) {
+    for (int id : ids::DoubleclickItems)
         connect(items_[id], &QAction::triggered, this, [this, id] { Q_EMIT MenuChosen(id); });
-    }
+    for (int id : {ids::About, ids::Website})
+        connect(items_[id], &QAction::triggered, this, [this, id] { Q_EMIT MenuChosen(id); });
     setMenuBar(mainMenu_);
     // The bar starts detached; UpdateMenuBar attaches it.
     mainMenu_->hide();
@@ -208,9 +210,13 @@ void MainWindow::CreateEntryMenu()
     entryMenu_->addSeparator();
     AddItem(entryMenu_, ids::PasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
     AddItem(entryMenu_, ids::CopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(entryMenu_, ids::PasteSource, "Paste Source to IDE", "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(entryMenu_, ids::CopySource, "Copy Source to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
     entryMenu_->addSeparator();
     AddItem(entryMenu_, ids::NewFolder, "New Folder", "folder-new", QStyle::SP_FileDialogNewFolder);
     AddItem(entryMenu_, ids::NewSource, "New Source", "document-new", QStyle::SP_FileIcon);
+    // F2 in the tree gives the same command; the menu only names the key.
+    AddItem(entryMenu_, ids::Rename, "Rename\tF2", "edit-rename", QStyle::SP_FileDialogDetailedView);
     AddItem(entryMenu_, ids::Delete, "Delete", "edit-delete", QStyle::SP_TrashIcon);
 }
 
@@ -311,16 +317,23 @@ void MainWindow::SetActiveTab(int index)
     tabPanel_->setCurrentIndex(index);
 }
 
+int MainWindow::DoubleclickItemCount() const
+{
+    return static_cast<int>(ids::DoubleclickItems.size());
+}
+
 bool MainWindow::DoubleclickItemChecked(int value) const
 {
-    const QAction* item = MenuItem(ids::DoubleclickOpenSource + value);
+    if (value < 0 || value >= DoubleclickItemCount())
+        return false;
+    const QAction* item = MenuItem(ids::DoubleclickItems[static_cast<std::size_t>(value)]);
     return item != nullptr && item->isChecked();
 }
 
 void MainWindow::CheckDoubleclickItem(int value)
 {
-    for (int v = 0; v < 4; ++v) {
-        if (QAction* item = MenuItem(ids::DoubleclickOpenSource + v))
+    for (int v = 0; v < DoubleclickItemCount(); ++v) {
+        if (QAction* item = MenuItem(ids::DoubleclickItems[static_cast<std::size_t>(v)]))
             item->setChecked(v == value);
     }
 }

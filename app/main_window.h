@@ -53,6 +53,7 @@ public:
     void SetSplitterPosition(int position) override;
     int ActiveTab() const override;
     void SetActiveTab(int index) override;
+    int DoubleclickItemCount() const override;
     bool DoubleclickItemChecked(int value) const override;
     void CheckDoubleclickItem(int value) override;
     int SelectedTreeIndex() const override;

@@ -1,10 +1,13 @@
-// New folders, new sources and their examples, and deleting entries and folders.
+// New folders, new sources and their examples, renaming, moving and deleting entries and folders.
 #include "library/file_operations.h"
 
 #include "ide/ide_bridge.h"
 #include "library/display_name.h"
 #include "library/entry_names.h"
+#include "library/include_rename.h"
+#include "library/pair_move.h"
 #include "platform/file_system.h"
+#include "platform/trash.h"
 #include "settings/ide_preferences.h"
 
 #include <QThread>
@@ -14,6 +17,8 @@ namespace library {
 namespace {
 
 const QString kTitle = QStringLiteral("Quillbox");
+const QString kRenameTitle = QStringLiteral("Quillbox - Rename");
+const QString kMoveTitle = QStringLiteral("Quillbox - Move");
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -27,6 +32,50 @@ std::string WithTrailingSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+QString Quoted(const std::string& path)
+{
+    return QStringLiteral("\"") + Shown(path) + QStringLiteral("\"");
+}
+
+// Why a move or rename left everything as it was, for the user.
+QString WhyNot(const PairMoveResult& result, const std::string& name, const std::string& folder, const QString& verb)
+{
+    const QString nothing = QStringLiteral("; nothing was ") + verb + QStringLiteral(".");
+    switch (result.outcome) {
+    case platform::MoveOutcome::Taken:
+        return Quoted(FilePart(WithoutTrailingSlash(result.blocked))) + QStringLiteral(" already exists") + nothing;
+    case platform::MoveOutcome::IntoItself:
+        return Quoted(name) + QStringLiteral(" cannot be moved into itself") + nothing;
+    case platform::MoveOutcome::OtherFileSystem:
+        return Quoted(folder) + QStringLiteral(" is on another file system than ") + Quoted(name) +
+               QStringLiteral(", and Quillbox moves only within one file system") + nothing;
+    case platform::MoveOutcome::Moved:
+    case platform::MoveOutcome::Failed:
+        break;
+    }
+    return Quoted(name) + QStringLiteral(" could not be ") + verb + QStringLiteral(".");
+}
+
+// What is wrong with a typed new name, or "" when it can be used.
+QString NameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("The new name is empty; nothing was renamed.");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
+            return QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; "
+                                  "nothing was renamed.");
+    }
+    return {};
 }
 
 std::string StartOfFile()
@@ -122,17 +171,112 @@ bool FileOperations::DeleteEntry(const std::string& path, const std::string& exa
     if (!dialogs_.AskYesNo(kTitle, QStringLiteral("Are you sure you want to delete \"") + Shown(path) +
                                        QStringLiteral("\"?")))
         return false;
+    const auto noTrashDeleteAnyway = [&] {
+        return dialogs_.AskYesNo(kTitle, Quoted(path) + QStringLiteral(" cannot be moved to the trash.\n"
+                                                                       "Delete it for good? This cannot be undone."));
+    };
     if (size == platform::kPathIsFolder) {
         // Without its trailing slash a link to a folder is the link itself: it
-        // is removed as a link, and the folder it leads to keeps its contents.
-        std::string folder = path;
-        while (folder.size() > 1 && folder.back() == '/')
-            folder.pop_back();
+        // goes as a link, and the folder it leads to keeps its contents.
+        const std::string folder = WithoutTrailingSlash(path);
+        switch (platform::MoveFolderToTrash(folder)) {
+        case platform::TrashOutcome::Trashed: return true;
+        case platform::TrashOutcome::Kept: return false;
+        case platform::TrashOutcome::NoTrash: break;
+        }
+        if (!noTrashDeleteAnyway())
+            return false;
         return platform::DeleteFolderTree(folder) || platform::DeleteFile(folder);
     }
+    // The example follows its entry, and only once the entry is gone: a
+    // read-only entry keeps its example.
+    switch (platform::MoveFileToTrash(path)) {
+    case platform::TrashOutcome::Trashed:
+        if (!examplePath.empty() && platform::MoveFileToTrash(examplePath) == platform::TrashOutcome::NoTrash)
+            platform::DeleteFile(examplePath);
+        return true;
+    case platform::TrashOutcome::Kept:
+        return false;
+    case platform::TrashOutcome::NoTrash:
+        break;
+    }
+    if (!noTrashDeleteAnyway() || !platform::DeleteFile(path))
+        return false;
     if (!examplePath.empty())
         platform::DeleteFile(examplePath);
-    return platform::DeleteFile(path);
+    return true;
+}
+
+std::string FileOperations::RenameEntry(const std::string& path, const std::string& examplePath)
+{
+    const std::int64_t size = platform::PathSize(path);
+    if (size == platform::kPathMissing)
+        return {};
+    const bool isFolder = size == platform::kPathIsFolder;
+    const std::string from = WithoutTrailingSlash(path);
+    const std::string current = FilePart(from);
+    const QString typed = dialogs_.AskText(kRenameTitle, QStringLiteral("Type in the new name:"), Shown(current));
+    // Unchanged, even for a name whose bytes are not UTF-8 and show converted.
+    if (typed.isNull() || typed == Shown(current))
+        return {};
+    if (const QString problem = NameProblem(typed); !problem.isEmpty()) {
+        dialogs_.ShowMessage(kRenameTitle, problem);
+        return {};
+    }
+    const std::string name = typed.toStdString();
+    if (name == "." || name == "..") {
+        dialogs_.ShowMessage(kRenameTitle, Quoted(name) + QStringLiteral(" already exists; nothing was renamed."));
+        return {};
+    }
+    // Renamed to anything else an entry would vanish from the tree.
+    if (!isFolder && !IsLibraryEntry(name)) {
+        dialogs_.ShowMessage(kRenameTitle, Quoted(name) + QStringLiteral(
+            " would be no library entry: it needs the extension pb, pbi or pbp, and its name must not end "
+            "in _Example; nothing was renamed."));
+        return {};
+    }
+    const std::string to = FolderPart(from) + name;
+    const bool withExample = !isFolder && !examplePath.empty();
+    const std::string exampleTo = withExample ? ExampleFileOf(to) : std::string();
+    const PairMoveResult result = MoveEntryPair(from, to, withExample ? examplePath : std::string(), exampleTo);
+    if (result.outcome != platform::MoveOutcome::Moved) {
+        dialogs_.ShowMessage(kRenameTitle, WhyNot(result, current, FolderPart(from), QStringLiteral("renamed")));
+        return {};
+    }
+    if (withExample) {
+        std::string bytes;
+        if (platform::ReadFileBytes(exampleTo, bytes) && RenameIncludeLine(bytes, current, name))
+            platform::WriteFileAtomically(exampleTo, bytes);
+    }
+    return isFolder ? to + "/" : to;
+}
+
+std::string FileOperations::MoveEntry(const std::string& path, const std::string& examplePath,
+                                      const std::string& folder)
+{
+    const std::int64_t size = platform::PathSize(path);
+    if (size == platform::kPathMissing || platform::PathSize(folder) != platform::kPathIsFolder)
+        return {};
+    const bool isFolder = size == platform::kPathIsFolder;
+    const std::string from = WithoutTrailingSlash(path);
+    const std::string name = FilePart(from);
+    const std::string into = WithTrailingSlash(folder);
+    if (FolderPart(from) == into)
+        return {};
+    if (isFolder && into.compare(0, from.size() + 1, from + "/") == 0) {
+        dialogs_.ShowMessage(kMoveTitle, WhyNot({platform::MoveOutcome::IntoItself, {}}, name, into,
+                                                QStringLiteral("moved")));
+        return {};
+    }
+    const std::string to = into + name;
+    const bool withExample = !isFolder && !examplePath.empty();
+    const std::string exampleTo = withExample ? into + FilePart(examplePath) : std::string();
+    const PairMoveResult result = MoveEntryPair(from, to, withExample ? examplePath : std::string(), exampleTo);
+    if (result.outcome != platform::MoveOutcome::Moved) {
+        dialogs_.ShowMessage(kMoveTitle, WhyNot(result, name, into, QStringLiteral("moved")));
+        return {};
+    }
+    return isFolder ? to + "/" : to;
 }
 
 bool FileOperations::OpenExample(const std::string& entryPath, const std::string& examplePath)

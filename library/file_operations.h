@@ -1,4 +1,4 @@
-// The four operations through which Quillbox changes the library on disk.
+// The operations through which Quillbox changes the library on disk.
 #pragma once
 
 #include "library/user_dialogs.h"
@@ -24,8 +24,16 @@ public:
     bool NewFolder(const std::string& folder);
     // Asks for a name, makes name + ".pb" in folder, offers its example, opens it.
     bool NewSource(const std::string& folder);
-    // After a yes, deletes the file with its example, or the folder with all it holds.
+    // After a yes, moves the file with its example, or the folder with all it
+    // holds, to the trash; where there is none, asks again and deletes them.
     bool DeleteEntry(const std::string& path, const std::string& examplePath);
+    // Asks for a new name and renames the entry with its example (whose
+    // include line then names the new file), or the folder. The new path, or
+    // "" when nothing changed.
+    std::string RenameEntry(const std::string& path, const std::string& examplePath);
+    // Moves the entry with its example, or the folder, into folder, without
+    // a question. The new path, or "" when nothing changed.
+    std::string MoveEntry(const std::string& path, const std::string& examplePath, const std::string& folder);
     // Opens the existing example, or offers to create one and opens that.
     bool OpenExample(const std::string& entryPath, const std::string& examplePath);
 

@@ -3,6 +3,7 @@
 
 #include "library/display_name.h"
 
+#include <QMimeData>
 #include <iterator>
 #include <utility>
 
@@ -171,11 +172,43 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const
     }
 }
 
+namespace {
+
+const QString kItemFormat = QStringLiteral("application/x-quillbox-tree-item");
+
+} // namespace
+
 Qt::ItemFlags LibraryModel::flags(const QModelIndex& index) const
 {
+    // The root takes drops too: what is dropped beside the top-level items goes there.
     if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    return Item(ItemIndex(index)).isFolder ? flags | Qt::ItemIsDropEnabled : flags;
+}
+
+QStringList LibraryModel::mimeTypes() const
+{
+    return {kItemFormat};
+}
+
+QMimeData* LibraryModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (indexes.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kItemFormat, QByteArray::number(ItemIndex(indexes.front())));
+    return data;
+}
+
+Qt::DropActions LibraryModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions LibraryModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
 }
 
 } // namespace library

@@ -1,6 +1,9 @@
 // Tree view set-up and the dotted lines that join each item to its parent and siblings.
 #include "library/library_view.h"
 
+#include "library/library_model.h"
+
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -28,6 +31,11 @@ LibraryView::LibraryView(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setAnimated(false);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
     // The selection stays as visible when the focus is elsewhere (in a preview).
     QPalette colours = palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -97,6 +105,48 @@ void LibraryView::drawBranches(QPainter* painter, const QRect& rect, const QMode
         option.state = QStyle::State_Children | (isExpanded(index) ? QStyle::State_Open : QStyle::State_None);
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
     }
+}
+
+void LibraryView::startDrag(Qt::DropActions supportedActions)
+{
+    dragged_ = LibraryModel::ItemIndex(currentIndex());
+    droppedOn_ = -2;
+    QTreeView::startDrag(supportedActions);
+    const int item = dragged_;
+    const int folder = droppedOn_;
+    dragged_ = -1;
+    droppedOn_ = -2;
+    if (item >= 0 && folder >= -1)
+        Q_EMIT MoveRequested(item, folder);
+}
+
+void LibraryView::dropEvent(QDropEvent* event)
+{
+    // The base class has checked where the drop may go while the drag moved
+    // (never onto the dragged item or below it); the files move afterwards,
+    // by the dispatch, and nothing is taken out of the model here.
+    if (event->source() != this || dragged_ < 0) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex at = indexAt(event->position().toPoint());
+    QModelIndex folder;
+    switch (dropIndicatorPosition()) {
+    case QAbstractItemView::OnItem:
+        folder = (model()->flags(at) & Qt::ItemIsDropEnabled) ? at : at.parent();
+        break;
+    case QAbstractItemView::AboveItem:
+    case QAbstractItemView::BelowItem:
+        folder = at.parent();
+        break;
+    case QAbstractItemView::OnViewport:
+        break;
+    }
+    droppedOn_ = LibraryModel::ItemIndex(folder);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    setState(NoState);
+    viewport()->update();
 }
 
 } // namespace library

@@ -211,3 +211,21 @@ int SourceTree::ItemCount() const
 {
     return model_ ? model_->ItemCount() : 0;
 }
+
+bool SourceTree::SelectPath(const std::string& path)
+{
+    const int count = ItemCount();
+    for (int i = 0; i < count; ++i) {
+        if (model_->Item(i).path == path) {
+            SelectIndex(i);
+            return true;
+        }
+    }
+    SelectIndex(-1);
+    return false;
+}
+
+std::string SourceTree::PathAt(int index) const
+{
+    return index >= 0 && index < ItemCount() ? model_->Item(index).path : std::string();
+}

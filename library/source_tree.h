@@ -57,6 +57,11 @@ public:
     // above it; an index outside the list clears the selection.
     void SelectIndex(int index);
     int ItemCount() const;
+    // Selects the item whose path is path, as SelectIndex does; false (the
+    // selection cleared) when no item has it.
+    bool SelectPath(const std::string& path);
+    // The path of the item at index, "" outside the list.
+    std::string PathAt(int index) const;
 
 private:
     int TreeControl = 0;

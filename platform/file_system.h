@@ -50,6 +50,19 @@ bool CreateNewFile(const std::string& path, std::string_view bytes);
 // Creates one folder; false when it exists already or cannot be made.
 bool CreateFolder(const std::string& path);
 
+enum class MoveOutcome {
+    Moved,
+    Taken,           // something already has the new name; nothing changed
+    IntoItself,      // a folder cannot go inside itself
+    OtherFileSystem, // the new place is on another file system; nothing changed
+    Failed,          // anything else (no access, gone); nothing changed
+};
+
+// Gives the file, folder or symbolic link (the link itself) at from the path
+// to, within one file system, in one step. It never replaces what is at to,
+// even when another program makes it between a check and the move.
+MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to);
+
 // Deletes a file (or a symbolic link itself). A file that gives its owner no
 // write permission counts as read-only and is not deleted.
 bool DeleteFile(const std::string& path);

@@ -4,12 +4,6 @@
 #include "settings/app_data_folder.h"
 #include "settings/preference_file.h"
 
-namespace {
-
-constexpr int kDoubleclickItems = 4;
-
-} // namespace
-
 void LoadToolSettings(ToolSettingsHost& host)
 {
     PreferenceFile file;
@@ -18,7 +12,7 @@ void LoadToolSettings(ToolSettingsHost& host)
     host.SetActiveTab(file.ReadInteger("PanelGadgetState", 0));
     const int action = file.ReadInteger("OnDoubleclick", 0);
     // Any other value leaves the menu as built, with no item checked.
-    if (action >= 0 && action < kDoubleclickItems)
+    if (action >= 0 && action < host.DoubleclickItemCount())
         host.CheckDoubleclickItem(action);
     host.SelectTreeIndex(file.ReadInteger("TreeListGadgetState", -1));
     file.ClosePreferenceFile();
@@ -34,7 +28,7 @@ void SaveToolSettings(const ToolSettingsHost& host)
     if (splitter > 0)
         file.WriteInteger("SplitterGadget", splitter);
     file.WriteInteger("PanelGadgetState", host.ActiveTab());
-    for (int action = 0; action < kDoubleclickItems; ++action) {
+    for (int action = 0; action < host.DoubleclickItemCount(); ++action) {
         if (host.DoubleclickItemChecked(action)) {
             file.WriteInteger("OnDoubleclick", action);
             break;

@@ -10,9 +10,11 @@ public:
     virtual void SetSplitterPosition(int) = 0;
     virtual int ActiveTab() const = 0;
     virtual void SetActiveTab(int) = 0;
-    // value 0..3 stands for the four "On Doubleclick" items, in menu order.
+    // How many "On Doubleclick" items there are; value 0 .. count - 1 stands
+    // for each of them, in menu order.
+    virtual int DoubleclickItemCount() const = 0;
     virtual bool DoubleclickItemChecked(int value) const = 0;
-    // Checks that item and unchecks the other three.
+    // Checks that item and unchecks the others.
     virtual void CheckDoubleclickItem(int value) = 0;
     virtual int SelectedTreeIndex() const = 0;
     virtual void SelectTreeIndex(int) = 0;

@@ -90,6 +90,46 @@ std::string FileBehindLinks(const std::string& path)
     return {};
 }
 
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// True when the folder at folder lies inside the folder (or is the folder)
+// identified by ancestor: its chain of ".." is walked up to the root.
+bool LiesInside(const std::string& folder, const struct stat& ancestor)
+{
+    std::string up = folder;
+    for (int depth = 0; depth < 4096; ++depth) {
+        struct stat st {};
+        if (::stat(up.c_str(), &st) != 0)
+            return false;
+        if (st.st_dev == ancestor.st_dev && st.st_ino == ancestor.st_ino)
+            return true;
+        struct stat parent {};
+        const std::string next = up + "/..";
+        if (::stat(next.c_str(), &parent) != 0 || (parent.st_dev == st.st_dev && parent.st_ino == st.st_ino))
+            return false; // the root is its own parent
+        up = next;
+    }
+    return false;
+}
+
+MoveOutcome FromErrno(int error)
+{
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return MoveOutcome::Taken;
+    case EXDEV:
+        return MoveOutcome::OtherFileSystem;
+    default:
+        return MoveOutcome::Failed;
+    }
+}
+
 bool IsReadOnly(const struct stat& st)
 {
     return (st.st_mode & S_IWUSR) == 0;
@@ -310,6 +350,36 @@ bool CreateNewFile(const std::string& path, std::string_view bytes)
 bool CreateFolder(const std::string& path)
 {
     return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+}
+
+MoveOutcome MoveWithoutReplacing(const std::string& fromPath, const std::string& toPath)
+{
+    const std::string from = WithoutTrailingSlashes(fromPath);
+    const std::string to = WithoutTrailingSlashes(toPath);
+    struct stat st {};
+    if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0)
+        return MoveOutcome::Failed;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return MoveOutcome::Moved;
+    const int error = errno;
+    // EINVAL is both "a folder into itself" and "this file system cannot
+    // refuse to replace"; ENOSYS a kernel without the call.
+    if (error != EINVAL && error != ENOSYS)
+        return FromErrno(error);
+    if (S_ISDIR(st.st_mode)) {
+        const std::string parent = FolderOf(to);
+        // Without a way to move a folder that cannot replace, it stays.
+        return LiesInside(parent, st) ? MoveOutcome::IntoItself : MoveOutcome::Failed;
+    }
+    // A hard link is made only under a free name, so link and unlink never
+    // replace anything; links to links are made as they are.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+        return FromErrno(errno);
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return MoveOutcome::Failed;
+    }
+    return MoveOutcome::Moved;
 }
 
 bool DeleteFile(const std::string& path)

@@ -169,6 +169,8 @@ class Quillbox:
         self.home = home
         environment = dict(os.environ)
         environment["HOME"] = home
+        # What Quillbox deletes goes to a trash inside the test's home.
+        environment["XDG_DATA_HOME"] = os.path.join(home, ".local", "share")
         environment.pop("PB_TOOL_Scintilla", None)
         environment.pop("PB_TOOL_MainWindow", None)
         environment.pop("PB_TOOL_Preferences", None)

@@ -17,6 +17,7 @@ public:
     void SetSplitterPosition(int) override {}
     int ActiveTab() const override { return count % 2; }
     void SetActiveTab(int) override {}
+    int DoubleclickItemCount() const override { return 6; }
     bool DoubleclickItemChecked(int value) const override { return value == count % 4; }
     void CheckDoubleclickItem(int) override {}
     int SelectedTreeIndex() const override { return count; }

@@ -17,7 +17,7 @@ public:
     int innerWidth = 800;
     int splitter = -100;
     int tab = -100;
-    std::array<bool, 4> checked{};
+    std::array<bool, 6> checked{};
     int treeIndex = -100;
 
     int MainWindowInnerWidth() const override { return innerWidth; }
@@ -25,6 +25,7 @@ public:
     void SetSplitterPosition(int position) override { splitter = position; }
     int ActiveTab() const override { return tab; }
     void SetActiveTab(int index) override { tab = index; }
+    int DoubleclickItemCount() const override { return static_cast<int>(checked.size()); }
     bool DoubleclickItemChecked(int value) const override { return checked.at(static_cast<std::size_t>(value)); }
     void CheckDoubleclickItem(int value) override
     {
@@ -36,7 +37,7 @@ public:
 
     int CheckedItem() const
     {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < DoubleclickItemCount(); ++i) {
             if (checked[static_cast<std::size_t>(i)])
                 return i;
         }
@@ -59,6 +60,9 @@ TEST(ToolSettings, LoadRestoresTheStoredStateOrTheDefaults)
         {"AllFour", "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
                     "TreeListGadgetState = 7\r\n", 800, 250, 1, 2, 7},
         {"HandWrittenLfLowerCase", "splittergadget=180\npanelgadgetstate = 1\nondoubleclick = 3", 800, 180, 1, 3, -1},
+        {"PasteSourceAction", "OnDoubleclick = 4\r\n", 800, 400, 0, 4, -1},
+        {"CopySourceAction", "OnDoubleclick = 5\r\n", 800, 400, 0, 5, -1},
+        {"ActionPastTheLastChecksNothing", "OnDoubleclick = 6\r\n", 800, 400, 0, -1, -1},
         {"ActionOutOfRangeChecksNothing", "OnDoubleclick = 7\r\n", 800, 400, 0, -1, -1},
         {"NegativeActionChecksNothing", "OnDoubleclick = -1\r\n", 800, 400, 0, -1, -1},
         {"EmptyValuesReadZero", "SplitterGadget =\r\nOnDoubleclick = x\r\nTreeListGadgetState =\r\n", 800, 0, 0, 0, 0},
@@ -113,6 +117,15 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
     FakeHost next;
     LoadToolSettings(next);
     EXPECT_EQ(next.splitter, 400);
+
+    // The last choice is stored under its own value.
+    next.CheckDoubleclickItem(5);
+    next.tab = 0;
+    next.treeIndex = -1;
+    SaveToolSettings(next);
+    EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+              "\xEF\xBB\xBF\r\nSplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 5\r\n"
+              "TreeListGadgetState = -1\r\n");
 }
 
 TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
