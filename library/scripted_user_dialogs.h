@@ -19,7 +19,8 @@ public:
     };
 
     // Answers in the order the dialogs come; a dialog with no answer left
-    // gets "" or No, as if the user had pressed Escape.
+    // gets a null text or No, as if the user had pressed Escape, and so does
+    // AnswerText(QString()). QStringLiteral("") is an emptied line.
     void AnswerText(const QString& text) { texts_.push_back(text); }
     void AnswerYesNo(bool yes) { answers_.push_back(yes); }
 

@@ -11,7 +11,10 @@ QString QtUserDialogs::AskText(const QString& title, const QString& prompt, cons
 {
     bool accepted = false;
     const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? text : QString();
+    if (!accepted)
+        return QString();
+    // An emptied line that was accepted is an answer, told apart from Escape.
+    return text.isNull() ? QString::fromLatin1("") : text;
 }
 
 bool QtUserDialogs::AskYesNo(const QString& title, const QString& text)

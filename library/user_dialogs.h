@@ -11,8 +11,9 @@ namespace library {
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
-    // A one-line input with an editable default; OK or Enter gives the text,
-    // Escape or closing the dialog gives "".
+    // A one-line input with an editable default; OK or Enter gives the text
+    // (an emptied line gives "", empty but not null), Escape or closing the
+    // dialog gives a null text.
     virtual QString AskText(const QString& title, const QString& prompt, const QString& defaultText) = 0;
     // Yes and No buttons; true for Yes.
     virtual bool AskYesNo(const QString& title, const QString& text) = 0;

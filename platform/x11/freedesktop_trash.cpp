@@ -1,7 +1,9 @@
 // The trash on Linux: the freedesktop.org trash, through Qt, with the read-only rule of Quillbox's delete.
 #include "platform/trash.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,13 +24,31 @@ bool IsReadOnlyFile(const struct stat& st)
     return !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
+// Qt falls back on the home trash, and when it cannot make that one either
+// it moves the file into "files" of the current folder and reports success.
+// The home trash is therefore made first, and without it nothing moves.
+bool HomeTrashExists()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return !data.isEmpty() && QDir::isAbsolutePath(data) && QDir().mkpath(data + QStringLiteral("/Trash"));
+}
+
 // Qt takes names as text; a name whose bytes do not come back unchanged
 // from that round trip would name another file, so it is not handed over.
 bool Trash(const std::string& path)
 {
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
     const QString name = QFile::decodeName(bytes);
-    return QFile::encodeName(name) == bytes && QFile::moveToTrash(name);
+    if (QFile::encodeName(name) != bytes || !HomeTrashExists())
+        return false;
+    QString where;
+    if (!QFile::moveToTrash(name, &where))
+        return false;
+    if (QDir::isAbsolutePath(where))
+        return true;
+    // Not a trash after all: the file goes back where it was.
+    QFile::rename(where, name);
+    return false;
 }
 
 std::vector<std::string> Children(const std::string& folder)

@@ -1,16 +1,20 @@
 // The library operations on a fixture library, with the dialogs answered from a script.
 #include "library/file_operations.h"
+#include "library/pair_move.h"
 #include "library/scripted_user_dialogs.h"
 #include "library/entry_names.h"
 #include "library/source_tree.h"
 #include "settings/ide_preferences.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,12 @@ protected:
         Write(lib_ + "Net/Udp.pbi", "; udp\r\n");
         Write(lib_ + "Readme.pb", "; readme\r\n");
         SetNewFileEncoding(FileEncoding::Utf8);
+        // The trash lies in the home folder, on the library's file system.
+        fs::create_directories(base_ + "home/.local/share");
+        oldHome_ = qgetenv("HOME");
+        oldData_ = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QByteArray::fromStdString(base_ + "home"));
+        UseTrashIn(base_ + "home/.local/share");
     }
 
     void TearDown() override
@@ -70,6 +80,31 @@ protected:
             if (!item.is_symlink())
                 fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add);
         SetNewFileEncoding(FileEncoding::Ansi);
+        qputenv("HOME", oldHome_);
+        qputenv("XDG_DATA_HOME", oldData_);
+    }
+
+    // The desktop's data folder, whose "Trash" takes what is deleted; a path
+    // below a plain file leaves no trash at all.
+    void UseTrashIn(const std::string& data)
+    {
+        trash_ = data + "/Trash/";
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+    }
+
+    // The names in the trash, each with its .trashinfo.
+    std::vector<std::string> Trashed() const
+    {
+        std::vector<std::string> names;
+        if (!fs::exists(trash_ + "files"))
+            return names;
+        for (const auto& item : fs::directory_iterator(trash_ + "files")) {
+            const std::string name = item.path().filename().string();
+            EXPECT_TRUE(fs::exists(trash_ + "info/" + name + ".trashinfo")) << name;
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     void ExpectOnlyDialog(ScriptedUserDialogs::Kind kind, const QString& title, const QString& text)
@@ -81,6 +116,9 @@ protected:
     }
 
     QTemporaryDir temp_;
+    QByteArray oldHome_;
+    QByteArray oldData_;
+    std::string trash_;
     std::string base_;
     std::string lib_;
     ScriptedUserDialogs dialogs_;
@@ -301,6 +339,8 @@ TEST_F(FileOperationsTest, DeleteEntryTakesItsExample)
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(lib_ + "Net/Tcp_Example.pbi"));
     EXPECT_TRUE(fs::exists(lib_ + "Net/Udp.pbi"));
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"Tcp.pbi", "Tcp_Example.pbi"}));
+    EXPECT_EQ(Read(trash_ + "files/Tcp_Example.pbi"), "; tcp example\r\n");
 
     dialogs_.Forget();
     EXPECT_FALSE(operations_.DeleteEntry(entry, ""));
@@ -326,6 +366,10 @@ TEST_F(FileOperationsTest, DeleteFolderStaysInsideIt)
                      QStringLiteral("Are you sure you want to delete \"") + Q(doomed) + QStringLiteral("\"?"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(lib_ + "Doomed")));
     EXPECT_EQ(Read(base_ + "outside/inner/precious.pb"), "precious");
+    // In one piece, the link inside as a link.
+    EXPECT_EQ(Trashed(), std::vector<std::string>{"Doomed"});
+    EXPECT_EQ(Read(trash_ + "files/Doomed/.cache/deep/a.pb"), "x");
+    EXPECT_TRUE(fs::is_symlink(trash_ + "files/Doomed/out"));
 
     // A link shown as a folder goes as a link; what it leads to stays.
     fs::create_directory_symlink(base_ + "outside", lib_ + "Linked");
@@ -333,26 +377,257 @@ TEST_F(FileOperationsTest, DeleteFolderStaysInsideIt)
     EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Linked/", ""));
     EXPECT_FALSE(fs::exists(fs::symlink_status(lib_ + "Linked")));
     EXPECT_EQ(Read(base_ + "outside/inner/precious.pb"), "precious");
+    EXPECT_TRUE(fs::is_symlink(trash_ + "files/Linked"));
 }
 
 TEST_F(FileOperationsTest, ReadOnlyFileKeepsItsFolders)
 {
     const std::string old = lib_ + "Old/";
     fs::create_directories(old + "keep");
-    fs::create_directories(old + "gone");
     Write(old + "keep/locked.pb", "locked");
-    Write(old + "keep/loose.pb", "x");
-    Write(old + "gone/x.pb", "x");
-    Write(old + "top.pb", "x");
     fs::permissions(old + "keep/locked.pb", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
+    for (const bool withTrash : {true, false}) {
+        SCOPED_TRACE(withTrash ? "to the trash" : "for good");
+        fs::create_directories(old + "keep");
+        fs::create_directories(old + "gone");
+        Write(old + "keep/loose.pb", "x");
+        Write(old + "gone/x.pb", "x");
+        Write(old + "top.pb", "x");
+        if (!withTrash)
+            UseTrashIn(lib_ + "Readme.pb/share");
+        dialogs_.AnswerYesNo(true);
+        dialogs_.AnswerYesNo(true);
+        EXPECT_FALSE(operations_.DeleteEntry(old, ""));
+        EXPECT_EQ(Read(old + "keep/locked.pb"), "locked");
+        EXPECT_FALSE(fs::exists(old + "keep/loose.pb"));
+        EXPECT_FALSE(fs::exists(old + "gone"));
+        EXPECT_FALSE(fs::exists(old + "top.pb"));
+        if (withTrash)
+            EXPECT_EQ(Trashed(), (std::vector<std::string>{"gone", "loose.pb", "top.pb"}));
+    }
+
+    // A read-only entry stays, and so does its example.
+    Write(lib_ + "Net/Udp_Example.pbi", "example");
+    fs::permissions(lib_ + "Net/Udp.pbi", fs::perms::owner_write, fs::perm_options::remove);
     dialogs_.AnswerYesNo(true);
-    EXPECT_FALSE(operations_.DeleteEntry(old, ""));
-    EXPECT_EQ(Read(old + "keep/locked.pb"), "locked");
-    EXPECT_FALSE(fs::exists(old + "keep/loose.pb"));
-    EXPECT_FALSE(fs::exists(old + "gone"));
-    EXPECT_FALSE(fs::exists(old + "top.pb"));
+    EXPECT_FALSE(operations_.DeleteEntry(lib_ + "Net/Udp.pbi", lib_ + "Net/Udp_Example.pbi"));
+    EXPECT_TRUE(fs::exists(lib_ + "Net/Udp.pbi"));
+    EXPECT_EQ(Read(lib_ + "Net/Udp_Example.pbi"), "example");
+}
+
+TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
+{
+    // Qt, finding no trash, would put the files into the current folder.
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(Q(base_));
+    UseTrashIn(lib_ + "Readme.pb/share");
+    const std::string entry = lib_ + "Net/Tcp.pbi";
+    const std::string example = lib_ + "Net/Tcp_Example.pbi";
+    const QString second = QStringLiteral("\"") + Q(entry) +
+                           QStringLiteral("\" cannot be moved to the trash.\nDelete it for good? This cannot be undone.");
+
+    dialogs_.AnswerYesNo(true);
+    dialogs_.AnswerYesNo(false);
+    EXPECT_FALSE(operations_.DeleteEntry(entry, example));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::YesNo);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text, second);
+    EXPECT_TRUE(fs::exists(entry));
+    EXPECT_TRUE(fs::exists(example));
+
+    dialogs_.AnswerYesNo(true);
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(entry, example));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(example));
+
+    dialogs_.AnswerYesNo(true);
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Net/", ""));
+    EXPECT_FALSE(fs::exists(lib_ + "Net"));
+    EXPECT_TRUE(Trashed().empty());
+    EXPECT_FALSE(fs::exists(base_ + "files"));
+    QDir::setCurrent(oldCurrent);
+}
+
+
+const std::string kExampleBytes = "\xEF\xBB\xBFXIncludeFile \"Net.pbi\"\r\n\r\n; uses Net.pbi\r\n";
+
+struct RenameRow {
+    const char* name;
+    std::string selected; // below lib/
+    QString typed;
+    std::string renamed;  // the new path below lib/, "" when nothing changed
+    QString message;      // the message shown after the dialog, if any
+    std::string stray = {}; // a file made below lib/ first
+};
+
+TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
+{
+    const QString none;
+    const RenameRow rows[] = {
+        {"pair", "Net.pbi", QStringLiteral("Web.pbi"), "Web.pbi", none},
+        {"cancelled", "Net.pbi", QString(), "", none},
+        {"unchanged", "Net.pbi", QStringLiteral("Net.pbi"), "", none},
+        {"emptied", "Net.pbi", QStringLiteral(""), "", QStringLiteral("The new name is empty; nothing was renamed.")},
+        {"slash", "Net.pbi", QStringLiteral("a/Web.pbi"), "",
+         QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; nothing was renamed.")},
+        {"backslash", "Net.pbi", QStringLiteral("a\\Web.pbi"), "",
+         QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; nothing was renamed.")},
+        {"taken", "Net.pbi", QStringLiteral("Readme.pb"), "",
+         QStringLiteral("\"Readme.pb\" already exists; nothing was renamed.")},
+        {"example's new name taken", "Net.pbi", QStringLiteral("Web.pbi"), "",
+         QStringLiteral("\"Web_Example.pbi\" already exists; nothing was renamed."), "Web_Example.pbi"},
+        {"no entry any more", "Net.pbi", QStringLiteral("Web.txt"), "",
+         QStringLiteral("\"Web.txt\" would be no library entry: it needs the extension pb, pbi or pbp, and its name "
+                        "must not end in _Example; nothing was renamed.")},
+        {"named as an example", "Net.pbi", QStringLiteral("Web_example.pbi"), "",
+         QStringLiteral("\"Web_example.pbi\" would be no library entry: it needs the extension pb, pbi or pbp, and "
+                        "its name must not end in _Example; nothing was renamed.")},
+        {"folder", "Net/", QStringLiteral("Web Tools"), "Web Tools/", none},
+        {"folder onto a file", "Net/", QStringLiteral("Readme.pb"), "",
+         QStringLiteral("\"Readme.pb\" already exists; nothing was renamed.")},
+        {"dot dot", "Net/", QStringLiteral(".."), "", QStringLiteral("\"..\" already exists; nothing was renamed.")},
+    };
+    for (const RenameRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write(lib_ + "Net.pbi", "; net\r\n");
+        Write(lib_ + "Net_Example.pbi", kExampleBytes);
+        if (!row.stray.empty())
+            Write(lib_ + row.stray, "stray");
+        dialogs_.Forget();
+        dialogs_.AnswerText(row.typed);
+        const std::string path = lib_ + row.selected;
+        const bool isFolder = path.back() == '/';
+        const std::string example = isFolder ? std::string() : lib_ + "Net_Example.pbi";
+        const std::string renamed = operations_.RenameEntry(path, example);
+        EXPECT_EQ(renamed, row.renamed.empty() ? std::string() : lib_ + row.renamed);
+
+        ASSERT_GE(dialogs_.ShownDialogs().size(), 1u);
+        const auto& asked = dialogs_.ShownDialogs()[0];
+        EXPECT_EQ(asked.title, QStringLiteral("Quillbox - Rename"));
+        EXPECT_EQ(asked.text, QStringLiteral("Type in the new name:"));
+        EXPECT_EQ(asked.defaultText, isFolder ? QStringLiteral("Net") : QStringLiteral("Net.pbi"));
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), row.message.isNull() ? 1u : 2u);
+        if (!row.message.isNull()) {
+            EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox - Rename"));
+            EXPECT_EQ(dialogs_.ShownDialogs()[1].text, row.message);
+        }
+
+        if (row.renamed == "Web.pbi") {
+            EXPECT_FALSE(fs::exists(lib_ + "Net.pbi"));
+            EXPECT_FALSE(fs::exists(lib_ + "Net_Example.pbi"));
+            EXPECT_EQ(Read(lib_ + "Web.pbi"), "; net\r\n");
+            EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), "\xEF\xBB\xBFXIncludeFile \"Web.pbi\"\r\n\r\n; uses Net.pbi\r\n");
+            fs::remove(lib_ + "Web.pbi");
+            fs::remove(lib_ + "Web_Example.pbi");
+        } else if (isFolder && !renamed.empty()) {
+            EXPECT_EQ(Read(lib_ + "Web Tools/Tcp.pbi"), "; tcp\r\n");
+            fs::rename(lib_ + "Web Tools", lib_ + "Net");
+        } else {
+            EXPECT_EQ(Read(lib_ + "Net.pbi"), "; net\r\n");
+            EXPECT_EQ(Read(lib_ + "Net_Example.pbi"), kExampleBytes);
+            EXPECT_TRUE(fs::is_directory(lib_ + "Net"));
+        }
+        if (!row.stray.empty()) {
+            EXPECT_EQ(Read(lib_ + row.stray), "stray");
+            fs::remove(lib_ + row.stray);
+        }
+    }
+    dialogs_.Forget();
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Gone.pb", ""), "");
+    EXPECT_EQ(operations_.RenameEntry("", ""), "");
+    EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+}
+
+TEST_F(FileOperationsTest, APairWhoseExampleCannotFollowIsPutBack)
+{
+    // The example went away after the tree was scanned: the entry keeps its name.
+    Write(lib_ + "Net.pbi", "; net\r\n");
+    const auto result = library::MoveEntryPair(lib_ + "Net.pbi", lib_ + "Web.pbi", lib_ + "Net_Example.pbi",
+                                               lib_ + "Web_Example.pbi");
+    EXPECT_EQ(result.outcome, platform::MoveOutcome::Failed);
+    EXPECT_EQ(Read(lib_ + "Net.pbi"), "; net\r\n");
+    EXPECT_FALSE(fs::exists(lib_ + "Web.pbi"));
+}
+
+struct MoveRow {
+    const char* name;
+    std::string item;   // below lib/
+    std::string folder; // below lib/
+    std::string moved;  // the new path below lib/, "" when nothing changed
+    QString message;
+};
+
+TEST_F(FileOperationsTest, MoveTakesTheExampleAndNeverOverwrites)
+{
+    const QString none;
+    const MoveRow rows[] = {
+        {"entry with its example", "Net/Tcp.pbi", "", "Tcp.pbi", none},
+        {"folder into another", "Net/", "Box/", "Box/Net/", none},
+        {"where it is already", "Net/Tcp.pbi", "Net/", "", none},
+        {"folder onto itself", "Net/", "Net/", "",
+         QStringLiteral("\"Net\" cannot be moved into itself; nothing was moved.")},
+        {"folder into its own child", "Net/", "Net/Inner/", "",
+         QStringLiteral("\"Net\" cannot be moved into itself; nothing was moved.")},
+        {"name taken", "Readme.pb", "Box/", "", QStringLiteral("\"Readme.pb\" already exists; nothing was moved.")},
+        {"example's name taken", "Net/Tcp.pbi", "Box/", "",
+         QStringLiteral("\"Tcp_Example.pbi\" already exists; nothing was moved.")},
+    };
+    for (const MoveRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(lib_);
+        fs::create_directories(lib_ + "Net/Inner");
+        fs::create_directories(lib_ + "Box");
+        Write(lib_ + "Net/Tcp.pbi", "; tcp\r\n");
+        Write(lib_ + "Net/Tcp_Example.pbi", "; tcp example\r\n");
+        Write(lib_ + "Readme.pb", "; readme\r\n");
+        Write(lib_ + "Box/Readme.pb", "; other readme\r\n");
+        Write(lib_ + "Box/Tcp_Example.pbi", "; other example\r\n");
+        dialogs_.Forget();
+        const std::string item = lib_ + row.item;
+        const std::string example = item == lib_ + "Net/Tcp.pbi" ? lib_ + "Net/Tcp_Example.pbi" : std::string();
+        const std::string moved = operations_.MoveEntry(item, example, lib_ + row.folder);
+        EXPECT_EQ(moved, row.moved.empty() ? std::string() : lib_ + row.moved);
+        if (row.message.isNull()) {
+            EXPECT_TRUE(dialogs_.ShownDialogs().empty());
+        } else {
+            ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
+            EXPECT_EQ(dialogs_.ShownDialogs()[0].title, QStringLiteral("Quillbox - Move"));
+            EXPECT_EQ(dialogs_.ShownDialogs()[0].text, row.message);
+        }
+        if (moved.empty()) {
+            EXPECT_EQ(Read(lib_ + "Net/Tcp.pbi"), "; tcp\r\n");
+            EXPECT_EQ(Read(lib_ + "Net/Tcp_Example.pbi"), "; tcp example\r\n");
+            EXPECT_EQ(Read(lib_ + "Readme.pb"), "; readme\r\n");
+        }
+        EXPECT_EQ(Read(lib_ + "Box/Readme.pb"), "; other readme\r\n");
+        EXPECT_EQ(Read(lib_ + "Box/Tcp_Example.pbi"), "; other example\r\n");
+    }
+    EXPECT_EQ(Read(lib_ + "Tcp_Example.pbi"), "") << "the last row moved nothing to the root";
+}
+
+TEST_F(FileOperationsTest, MoveAcrossFileSystemsIsRefused)
+{
+    // Shared memory is a file system of its own on Linux.
+    struct stat here {}, there {};
+    QTemporaryDir other(QStringLiteral("/dev/shm/quillbox-test-XXXXXX"));
+    if (!other.isValid() || ::stat(lib_.c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0
+        || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system to move to";
+    const std::string folder = other.path().toStdString() + "/";
+    EXPECT_EQ(operations_.MoveEntry(lib_ + "Net/Tcp.pbi", lib_ + "Net/Tcp_Example.pbi", folder), "");
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[0].text,
+              QStringLiteral("\"") + Q(folder) +
+                  QStringLiteral("\" is on another file system than \"Tcp.pbi\", and Quillbox moves only within one "
+                                 "file system; nothing was moved."));
+    EXPECT_EQ(Read(lib_ + "Net/Tcp.pbi"), "; tcp\r\n");
+    EXPECT_EQ(Read(lib_ + "Net/Tcp_Example.pbi"), "; tcp example\r\n");
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 } // namespace

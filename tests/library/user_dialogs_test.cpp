@@ -46,7 +46,7 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
 
     Answer escape{press(Qt::Key_Escape), {}, {}, {}};
     AnswerWhenShown(escape);
-    EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")), QString());
+    EXPECT_TRUE(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")).isNull());
     EXPECT_EQ(escape.title, QStringLiteral("T"));
     EXPECT_TRUE(escape.texts.contains(QStringLiteral("Prompt:")));
 
@@ -64,6 +64,18 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
     AnswerWhenShown(typed);
     EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")),
               QStringLiteral("Mine"));
+
+    // An emptied line is an answer of its own, not the same as Escape.
+    Answer emptied{[](QWidget* dialog) {
+                       QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                       QTest::keyClick(dialog->focusWidget(), Qt::Key_Delete);
+                       QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+                   },
+                   {}, {}, {}};
+    AnswerWhenShown(emptied);
+    const QString none = dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file"));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(none.isNull());
 
     Answer no{press(Qt::Key_Escape), {}, {}, {}};
     AnswerWhenShown(no);

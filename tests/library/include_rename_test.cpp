@@ -1,0 +1,64 @@
+// The include line of an example renamed in each of the encodings a preview reads, every other byte kept.
+#include "library/include_rename.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+std::string Utf32BigEndian(const std::u32string& text)
+{
+    std::string bytes;
+    for (const char32_t c : text)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((c >> shift) & 0xFF));
+    return bytes;
+}
+
+TEST(RenameIncludeLine, RewritesTheLineInTheFilesOwnEncoding)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::u16string line16 = u"XIncludeFile \"Net.pbi\"\r\n; \u00e9\r\n";
+    const std::u16string renamed16 = u"XIncludeFile \"Web.pbi\"\r\n; \u00e9\r\n";
+    const struct {
+        const char* name;
+        std::string bytes, oldName, newName, expected;
+    } rows[] = {
+        {"utf-8 as an example is written", bom + "XIncludeFile \"Net.pbi\"\r\n\r\n", "Net.pbi", "Web.pbi",
+         bom + "XIncludeFile \"Web.pbi\"\r\n\r\n"},
+        {"the rest keeps its bytes, broken ones too", bom + "; \xFF\r\nXIncludeFile \"Net.pbi\"\nNet.pbi\r",
+         "Net.pbi", "Caf\xC3\xA9.pbi", bom + "; \xFF\r\nXIncludeFile \"Caf\xC3\xA9.pbi\"\nNet.pbi\r"},
+        {"every such line", bom + "XIncludeFile \"A.pb\"\r\nXIncludeFile \"A.pb\"\r\n", "A.pb", "B.pb",
+         bom + "XIncludeFile \"B.pb\"\r\nXIncludeFile \"B.pb\"\r\n"},
+        {"other files stay named", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n",
+         "Net.pbi", "Web.pbi", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n"},
+        {"ansi", "XIncludeFile \"Caf\xE9.pb\"\r\n; \x80\r\n", "Caf\xC3\xA9.pb", "Th\xC3\xA9.pb",
+         "XIncludeFile \"Th\xE9.pb\"\r\n; \x80\r\n"},
+        {"utf-16 little-endian", "\xFF\xFE" + Utf16(line16, false), "Net.pbi", "Web.pbi",
+         "\xFF\xFE" + Utf16(renamed16, false)},
+        {"utf-16 big-endian", "\xFE\xFF" + Utf16(line16, true), "Net.pbi", "Web.pbi",
+         "\xFE\xFF" + Utf16(renamed16, true)},
+        {"utf-32 big-endian", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"N.pb\"\r\n"),
+         "N.pb", "W\u00e9.pb", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"W\u00e9.pb\"\r\n")},
+        // The bytes of the line, one byte off the units of the file, are no line of it.
+        {"utf-16 out of step", "\xFF\xFE" "A" + Utf16(u"XIncludeFile \"N.pb\"", false), "N.pb", "W.pb",
+         "\xFF\xFE" "A" + Utf16(u"XIncludeFile \"N.pb\"", false)},
+    };
+    for (const auto& row : rows) {
+        std::string bytes = row.bytes;
+        EXPECT_EQ(library::RenameIncludeLine(bytes, row.oldName, row.newName), row.bytes != row.expected) << row.name;
+        EXPECT_EQ(bytes, row.expected) << row.name;
+    }
+}
+
+} // namespace
