@@ -215,8 +215,11 @@ void MainWindow::CreateEntryMenu()
     entryMenu_->addSeparator();
     AddItem(entryMenu_, ids::NewFolder, "New Folder", "folder-new", QStyle::SP_FileDialogNewFolder);
     AddItem(entryMenu_, ids::NewSource, "New Source", "document-new", QStyle::SP_FileIcon);
-    // F2 in the tree gives the same command; the menu only names the key.
-    AddItem(entryMenu_, ids::Rename, "Rename\tF2", "edit-rename", QStyle::SP_FileDialogDetailedView);
+    // F2 in the tree gives the same command (the dispatch sees to it); here
+    // the key is only named, and acts only while the menu itself is open.
+    QAction* rename = AddItem(entryMenu_, ids::Rename, "Rename", "edit-rename", QStyle::SP_FileDialogDetailedView);
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    rename->setShortcutContext(Qt::WidgetShortcut);
     AddItem(entryMenu_, ids::Delete, "Delete", "edit-delete", QStyle::SP_TrashIcon);
 }
 

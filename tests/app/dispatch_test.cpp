@@ -133,6 +133,44 @@ TEST(Dispatch, EntryMenuItems)
         {"copy include line", ids::CopyInclude, kA, {},
          [](T& t) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "A.pb\""); }},
         {"copy include line of a folder", ids::CopyInclude, kSub, {}, unchanged},
+        {"copy source", ids::CopySource, kA, {}, [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("; a\r\n")); }},
+        {"copy source decoded as the preview decodes it", ids::CopySource, kB,
+         [](T& t) { t.Write("B.pbi", "caf\xE9\n\x80"); },
+         [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("caf\u00e9\r\n\u20ac\r\n")); }},
+        {"copy source of a folder", ids::CopySource, kSub, {}, unchanged},
+        {"copy source, nothing selected", ids::CopySource, kNone, {}, unchanged},
+        {"copy source of a big entry, declined", ids::CopySource, kB,
+         [](T& t) { t.Write("B.pbi", QByteArray(1536 * 1024, 'x')); },
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+                       QStringLiteral("\"B.pbi\" holds 1.5 MB of text. Copy all of it to the clipboard?"));
+             EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+         }},
+        {"copy source of a big entry, agreed", ids::CopySource, kB,
+         [](T& t) {
+             t.Write("B.pbi", QByteArray(1536 * 1024, 'x'));
+             t.dialogs.AnswerYesNo(true);
+         },
+         [](T&) { EXPECT_EQ(platform::ClipboardText(), QString(1536 * 1024, QLatin1Char('x')) + "\r\n"); }},
+        // Line ends make the text bigger than its file.
+        {"copy source that grows past the bound when decoded", ids::CopySource, kB,
+         [](T& t) { t.Write("B.pbi", QByteArray(700 * 1024, '\n')); },
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+                       QStringLiteral("\"B.pbi\" holds 1.4 MB of text. Copy all of it to the clipboard?"));
+             EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+         }},
+        {"rename keeps the renamed item selected", ids::Rename, kA, [](T& t) { t.dialogs.AnswerText("Z.pb"); },
+         [](T& t) {
+             EXPECT_FALSE(t.Exists("A.pb"));
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Z.pb").toStdString());
+             QFile example(t.library.path() + "/Z_Example.pb");
+             ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+             EXPECT_EQ(example.readAll(), QByteArray("XIncludeFile \"Z.pb\"\r\n"));
+         }},
+        {"rename, nothing selected", ids::Rename, kNone, {}, unchanged},
         {"new folder, nothing selected", ids::NewFolder, kNone, {}, unchanged},
         {"new folder beside a file", ids::NewFolder, kC, [](T& t) { t.dialogs.AnswerText("Made"); },
          [](T& t) {
@@ -173,7 +211,7 @@ TEST(Dispatch, DoubleclickChoiceKeepsOneMarkAndDecidesTheAction)
     Scene t;
     for (int item : {ids::DoubleclickPasteInclude, ids::DoubleclickPasteInclude, ids::DoubleclickCopyInclude}) {
         t.Dispatch(MenuEvent{item});
-        for (int other = ids::DoubleclickOpenSource; other <= ids::DoubleclickCopyInclude; ++other)
+        for (int other : ids::DoubleclickItems)
             EXPECT_EQ(t.window->MenuItem(other)->isChecked(), other == item) << item << " " << other;
     }
 
@@ -189,15 +227,47 @@ TEST(Dispatch, DoubleclickChoiceKeepsOneMarkAndDecidesTheAction)
     t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
     EXPECT_EQ(t.opened.urls.last(), t.Url("A_Example.pb"));
 
+    t.Dispatch(MenuEvent{ids::DoubleclickCopySource});
+    EXPECT_TRUE(t.window->DoubleclickItemChecked(5));
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+    EXPECT_EQ(platform::ClipboardText(), QStringLiteral("; a\r\n"));
+
     // A folder, or no mark at all, runs nothing.
     t.opened.urls.clear();
     t.window->SelectTreeIndex(kSub);
     t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
     t.window->SelectTreeIndex(kA);
-    for (int value = 0; value < 4; ++value)
-        t.window->MenuItem(ids::DoubleclickOpenSource + value)->setChecked(false);
+    for (int item : ids::DoubleclickItems)
+        t.window->MenuItem(item)->setChecked(false);
     t.Dispatch(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
     EXPECT_TRUE(t.opened.urls.isEmpty());
+}
+
+TEST(Dispatch, DroppedItemsMoveWithTheirExampleAndStaySelected)
+{
+    Scene t;
+    SourceTree& tree = t.window->Tree();
+    const auto item = [&](const QString& name) {
+        for (int i = 0; i < tree.ItemCount(); ++i)
+            if (tree.PathAt(i) == (t.root + name).toStdString())
+                return i;
+        return kNone;
+    };
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::Drop, kA, kSub});
+    EXPECT_TRUE(t.Exists("Sub/A.pb"));
+    EXPECT_TRUE(t.Exists("Sub/A_Example.pb"));
+    EXPECT_FALSE(t.Exists("A_Example.pb"));
+    EXPECT_EQ(tree.GetSelectedPath(), (t.root + "Sub/A.pb").toStdString());
+
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::Drop, item("Sub/C.pb"), kNone});
+    EXPECT_TRUE(t.Exists("C.pb"));
+    EXPECT_EQ(tree.GetSelectedPath(), (t.root + "C.pb").toStdString());
+
+    // A folder dropped onto itself stays, and the message says why.
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::Drop, item("Sub/"), item("Sub/")});
+    ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+    EXPECT_EQ(t.dialogs.ShownDialogs()[0].text, QStringLiteral("\"Sub\" cannot be moved into itself; nothing was moved."));
+    EXPECT_TRUE(t.Exists("Sub/A.pb"));
 }
 
 TEST(Dispatch, TabStripDoubleClickOpensTheShownFile)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -107,9 +108,13 @@ TEST_F(MainWindowTest, WindowStateRoundTripsThroughTheSettingsInterface)
     window->SetActiveTab(ids::ExampleTab);
     EXPECT_EQ(window->ActiveTab(), ids::ExampleTab);
 
-    window->CheckDoubleclickItem(2);
-    for (int value = 0; value < 4; ++value)
-        EXPECT_EQ(window->DoubleclickItemChecked(value), value == 2) << value;
+    ASSERT_EQ(window->DoubleclickItemCount(), 6);
+    for (int checked : {2, 5}) {
+        window->CheckDoubleclickItem(checked);
+        for (int value = 0; value < window->DoubleclickItemCount(); ++value)
+            EXPECT_EQ(window->DoubleclickItemChecked(value), value == checked) << value;
+    }
+    EXPECT_FALSE(window->DoubleclickItemChecked(6));
 
     window->SelectTreeIndex(3);
     EXPECT_EQ(window->SelectedTreeIndex(), 3);
@@ -152,10 +157,14 @@ TEST_F(MainWindowTest, MenusCarryTheirIdsAndCaptions)
     const std::pair<int, const char*> items[] = {
         {ids::OpenSource, "Open Source"}, {ids::OpenExample, "Open Example"}, {ids::OpenFolder, "Open Folder"},
         {ids::PasteInclude, "Paste XIncludeFile to IDE"}, {ids::CopyInclude, "Copy XIncludeFile to Clipboard"},
-        {ids::NewFolder, "New Folder"}, {ids::NewSource, "New Source"}, {ids::Delete, "Delete"},
+        {ids::PasteSource, "Paste Source to IDE"}, {ids::CopySource, "Copy Source to Clipboard"},
+        {ids::NewFolder, "New Folder"}, {ids::NewSource, "New Source"}, {ids::Rename, "Rename"},
+        {ids::Delete, "Delete"},
         {ids::DoubleclickOpenSource, "Open Source"}, {ids::DoubleclickOpenExample, "Open Example"},
         {ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE"},
-        {ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard"}, {ids::About, "About"},
+        {ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard"},
+        {ids::DoubleclickPasteSource, "Paste Source to IDE"}, {ids::DoubleclickCopySource, "Copy Source to Clipboard"},
+        {ids::About, "About"},
         {ids::Website, "Website"},
     };
     for (const auto& [id, caption] : items) {
@@ -164,6 +173,14 @@ TEST_F(MainWindowTest, MenusCarryTheirIdsAndCaptions)
         EXPECT_EQ(item->text(), QString::fromUtf8(caption)) << id;
         EXPECT_FALSE(item->icon().isNull()) << id;
     }
+    // The pop-up menu's order, separators as empty captions.
+    QStringList order;
+    for (const QAction* action : window->EntryMenu()->actions())
+        order << action->text();
+    EXPECT_EQ(order, (QStringList{"Open Source", "Open Example", "Open Folder", "", "Paste XIncludeFile to IDE",
+                                  "Copy XIncludeFile to Clipboard", "Paste Source to IDE", "Copy Source to Clipboard",
+                                  "", "New Folder", "New Source", "Rename", "Delete"}));
+    EXPECT_EQ(window->MenuItem(ids::Rename)->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(window->TabPanel()->tabText(0), QStringLiteral("Source"));
     EXPECT_EQ(window->TabPanel()->tabText(1), QStringLiteral("Example"));
 }
