@@ -382,14 +382,22 @@ def stand_in_opener(folder):
     return bin_dir, log
 
 
+# The pop-up menu's items counted from its bottom, as the Up key reaches them.
+ENTRY_MENU_FROM_BOTTOM = {"Delete": 1, "Rename": 2, "New Source": 3, "New Folder": 4}
+
+
+def choose_from_entry_menu(bus, quillbox, item, choice):
+    """Right-clicks the tree item and chooses the pop-up menu's item by name."""
+    x, y = bus.wait_centre("Quillbox", item, "table cell")
+    click(x, y, button=3)
+    # The pop-up menu is not in the accessibility tree; it is driven by its keys.
+    wait_for(lambda: len(quillbox.windows(None)) > 1, what="the pop-up menu")
+    run("xdotool", "key", *(["Up"] * ENTRY_MENU_FROM_BOTTOM[choice] + ["Return"]))
+
+
 def new_source_from_entry_menu(bus, quillbox, folder_item, name):
     """Right-clicks the tree item, chooses "New Source" and types the name."""
-    x, y = bus.wait_centre("Quillbox", folder_item, "table cell")
-    click(x, y, button=3)
-    # The pop-up menu is not in the accessibility tree; it is driven by its
-    # keys: from the bottom, Delete, then New Source.
-    wait_for(lambda: len(quillbox.windows(None)) > 1, what="the pop-up menu")
-    run("xdotool", "key", "Up", "Up", "Return")
+    choose_from_entry_menu(bus, quillbox, folder_item, "New Source")
     dialog = wait_for(lambda: next(iter(quillbox.windows("^Quillbox - New Source$")), None),
                       what="the name dialog")
     press_key(dialog, "ctrl+a")

@@ -6,8 +6,8 @@ import shutil
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, StalledWindowManager, activate,
-                     active_window, click, holds_for, new_source_from_entry_menu, press_key, run,
-                     stand_in_opener, wait_for)
+                     active_window, choose_from_entry_menu, click, holds_for, new_source_from_entry_menu,
+                     press_key, run, stand_in_opener, wait_for)
 
 
 class EntryMenu(QuillboxTestCase):
@@ -56,10 +56,7 @@ class EntryMenu(QuillboxTestCase):
                                               PB_TOOL_MainWindow=str(ide.window)))
         main = q.main_window()
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
-        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
-        click(x, y, button=3)
-        wait_for(lambda: len(q.windows(None)) > 1, what="the pop-up menu")
-        run("xdotool", "key", "Up", "Up", "Return")
+        choose_from_entry_menu(self.bus, q, "Math", "New Source")
         dialog = wait_for(lambda: next(iter(q.windows("^Quillbox - New Source$")), None), what="the name dialog")
         wait_for(lambda: active_window() == dialog, what="the dialog to be active")
 

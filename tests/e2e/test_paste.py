@@ -165,6 +165,36 @@ class FromQuillbox(QuillboxTestCase):
             self.assertIn(b"SplitterGadget", f.read())
 
 
+    def test_paste_source_puts_the_entrys_text_at_the_caret(self):
+        library = os.path.join(self.home, "library")
+        os.mkdir(library)
+        # ANSI, as an old library file: the preview reads the byte E9 as "é".
+        with open(os.path.join(library, "Only.pbi"), "wb") as f:
+            f.write(b"; caf\xe9\nProcedure Go()\nEndProcedure\n")
+        ide = self.start_ide()
+        owner = ClipboardOwner(USER_TEXT.encode("utf-8"))
+        self.addCleanup(owner.stop)
+        q = self.start(library, env={"PB_TOOL_Scintilla": str(ide.window), "PB_TOOL_MainWindow": str(ide.window)})
+        main = q.main_window()
+        wait_for(lambda: active_window() == main, what="Quillbox to be active")
+        run("xdotool", "mousemove", "--window", str(main), "60", "8", "click", "1")
+        before = set(windows_of(q.pid))
+        run("xdotool", "click", "3")
+        wait_for(lambda: set(windows_of(q.pid)) - before, what="the entry menu")
+        # Open Source, Open Example, Open Folder, the two include items, then Paste Source.
+        run("xdotool", "key", "Down", "Down", "Down", "Down", "Down", "Down", "Return")
+        self.assertEqual(q.wait_exit(), 0)
+        wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")
+        press_key(ide.window, "ctrl+s")
+        # The editor turns the pasted CR LF into the line ends of its document.
+        expected = b"; caf\xc3\xa9\nProcedure Go()\nEndProcedure\n; scratch\n"
+
+        def saved():
+            with open(ide.file, "rb") as f:
+                return f.read() == expected
+        wait_for(saved, what="the editor to hold the entry's text")
+
+
 class KeyState(BridgeTestCase):
     def test_held_keys_read_down(self):
         rows = [
