@@ -6,10 +6,12 @@
 #include "library/entry_names.h"
 #include "library/include_rename.h"
 #include "library/pair_move.h"
+#include "platform/file_name_rules.h"
 #include "platform/file_system.h"
 #include "platform/trash.h"
 #include "settings/ide_preferences.h"
 
+#include <QStringList>
 #include <QThread>
 #include <utility>
 
@@ -70,10 +72,15 @@ QString NameProblem(const QString& name)
 {
     if (name.isEmpty())
         return QStringLiteral("The new name is empty; nothing was renamed.");
+    const std::string_view separators = platform::NativeFileNameRules().separators;
+    QStringList shown;
+    for (const char separator : separators)
+        shown << QString(QLatin1Char(separator));
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
-            return QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; "
-                                  "nothing was renamed.");
+        if (c.unicode() < 32 || (c.unicode() < 128 && separators.find(static_cast<char>(c.unicode())) !=
+                                                          std::string_view::npos))
+            return QStringLiteral("A name cannot hold a folder separator (") + shown.join(QStringLiteral(" or ")) +
+                   QStringLiteral(") or a control character; nothing was renamed.");
     }
     return {};
 }

@@ -29,21 +29,15 @@ std::string Units(const QString& text, SourceEncoding encoding)
     return bytes;
 }
 
-// The line as the file holds it. A UTF-8 file names the file with its own
-// bytes, as a new example does, even when they are not UTF-8.
+std::string Line(const std::string& name)
+{
+    return "XIncludeFile \"" + name + "\"";
+}
+
+// The line as the file holds it, in a file of 16 or 32 bits per unit.
 std::string Encoded(const std::string& name, SourceEncoding encoding)
 {
-    const std::string line = "XIncludeFile \"" + name + "\"";
-    switch (encoding) {
-    case SourceEncoding::Utf8:
-        return line;
-    case SourceEncoding::Ansi:
-        return platform::Utf8ToAnsi(line);
-    case SourceEncoding::Utf16LittleEndian:
-    case SourceEncoding::Utf16BigEndian:
-    case SourceEncoding::Utf32BigEndian:
-        break;
-    }
+    const std::string line = Line(name);
     return Units(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), encoding);
 }
 
@@ -60,19 +54,13 @@ std::size_t UnitSize(SourceEncoding encoding)
     }
 }
 
-} // namespace
-
-bool RenameIncludeLine(std::string& bytes, const std::string& oldName, const std::string& newName)
+bool Replace(std::string& bytes, std::size_t start, std::size_t unit, const std::string& from, const std::string& to)
 {
-    const SourceMark mark = DetectSourceEncoding(bytes);
-    const std::string from = Encoded(oldName, mark.encoding);
-    const std::string to = Encoded(newName, mark.encoding);
-    const std::size_t unit = UnitSize(mark.encoding);
     bool changed = false;
-    std::size_t at = mark.length;
+    std::size_t at = start;
     while ((at = bytes.find(from, at)) != std::string::npos) {
         // Only a match that starts on a character of the file counts.
-        if ((at - mark.length) % unit != 0) {
+        if ((at - start) % unit != 0) {
             ++at;
             continue;
         }
@@ -81,6 +69,33 @@ bool RenameIncludeLine(std::string& bytes, const std::string& oldName, const std
         changed = true;
     }
     return changed;
+}
+
+} // namespace
+
+bool RenameIncludeLine(std::string& bytes, const std::string& oldName, const std::string& newName)
+{
+    const SourceMark mark = DetectSourceEncoding(bytes);
+    switch (mark.encoding) {
+    case SourceEncoding::Utf8:
+        // Quillbox writes the name's own bytes, even where they are not UTF-8.
+        return Replace(bytes, mark.length, 1, Line(oldName), Line(newName));
+    case SourceEncoding::Ansi: {
+        // The name's bytes, as Quillbox writes them, or the name in the code
+        // page, as an editor on another system would have written it.
+        bool changed = Replace(bytes, 0, 1, Line(oldName), Line(newName));
+        const std::string oldAnsi = platform::Utf8ToAnsi(Line(oldName));
+        if (oldAnsi != Line(oldName))
+            changed = Replace(bytes, 0, 1, oldAnsi, platform::Utf8ToAnsi(Line(newName))) || changed;
+        return changed;
+    }
+    case SourceEncoding::Utf16LittleEndian:
+    case SourceEncoding::Utf16BigEndian:
+    case SourceEncoding::Utf32BigEndian:
+        break;
+    }
+    return Replace(bytes, mark.length, UnitSize(mark.encoding), Encoded(oldName, mark.encoding),
+                   Encoded(newName, mark.encoding));
 }
 
 } // namespace library

@@ -1,4 +1,5 @@
 // The library operations on a fixture library, with the dialogs answered from a script.
+#include "library/entry_names.h"
 #include "library/file_operations.h"
 #include "library/pair_move.h"
 #include "library/scripted_user_dialogs.h"
@@ -474,9 +475,11 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
         {"unchanged", "Net.pbi", QStringLiteral("Net.pbi"), "", none},
         {"emptied", "Net.pbi", QStringLiteral(""), "", QStringLiteral("The new name is empty; nothing was renamed.")},
         {"slash", "Net.pbi", QStringLiteral("a/Web.pbi"), "",
-         QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; nothing was renamed.")},
-        {"backslash", "Net.pbi", QStringLiteral("a\\Web.pbi"), "",
-         QStringLiteral("A name cannot hold a folder separator (/ or \\) or a control character; nothing was renamed.")},
+         QStringLiteral("A name cannot hold a folder separator (/) or a control character; nothing was renamed.")},
+        {"control character", "Net.pbi", QStringLiteral("a\tWeb.pbi"), "",
+         QStringLiteral("A name cannot hold a folder separator (/) or a control character; nothing was renamed.")},
+        // On Linux a backslash is part of a name.
+        {"backslash", "Net.pbi", QStringLiteral("a\\Web.pbi"), "a\\Web.pbi", none},
         {"taken", "Net.pbi", QStringLiteral("Readme.pb"), "",
          QStringLiteral("\"Readme.pb\" already exists; nothing was renamed.")},
         {"example's new name taken", "Net.pbi", QStringLiteral("Web.pbi"), "",
@@ -517,13 +520,15 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
             EXPECT_EQ(dialogs_.ShownDialogs()[1].text, row.message);
         }
 
-        if (row.renamed == "Web.pbi") {
+        if (!isFolder && !renamed.empty()) {
+            const std::string newExample = library::ExampleFileOf(renamed);
             EXPECT_FALSE(fs::exists(lib_ + "Net.pbi"));
             EXPECT_FALSE(fs::exists(lib_ + "Net_Example.pbi"));
-            EXPECT_EQ(Read(lib_ + "Web.pbi"), "; net\r\n");
-            EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), "\xEF\xBB\xBFXIncludeFile \"Web.pbi\"\r\n\r\n; uses Net.pbi\r\n");
-            fs::remove(lib_ + "Web.pbi");
-            fs::remove(lib_ + "Web_Example.pbi");
+            EXPECT_EQ(Read(renamed), "; net\r\n");
+            EXPECT_EQ(Read(newExample),
+                      "\xEF\xBB\xBFXIncludeFile \"" + row.renamed + "\"\r\n\r\n; uses Net.pbi\r\n");
+            fs::remove(renamed);
+            fs::remove(newExample);
         } else if (isFolder && !renamed.empty()) {
             EXPECT_EQ(Read(lib_ + "Web Tools/Tcp.pbi"), "; tcp\r\n");
             fs::rename(lib_ + "Web Tools", lib_ + "Net");
