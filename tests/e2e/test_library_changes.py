@@ -71,11 +71,13 @@ class LibraryChanges(QuillboxTestCase):
         wait_for(lambda: self.selected("Net.pbi"), what="Net.pbi selected")
         run("xdotool", "key", "F2")
         self.type_name(self.name_dialog("Quillbox - Rename"), "Web.pbi")
-        wait_for(lambda: self.exists("Web_Example.pbi"), what="the example renamed")
+        # The include line is rewritten just after the example got its new name.
+        renamed = BOM + b'XIncludeFile "Web.pbi"\r\n\r\n; Net.pbi at work\r\n'
+        wait_for(lambda: self.exists("Web_Example.pbi") and self.read("Web_Example.pbi") == renamed,
+                 what="the example renamed with its include line")
         self.assertFalse(self.exists("Net.pbi"))
         self.assertFalse(self.exists("Net_Example.pbi"))
         self.assertEqual(self.read("Web.pbi"), b"; net\r\n")
-        self.assertEqual(self.read("Web_Example.pbi"), BOM + b'XIncludeFile "Web.pbi"\r\n\r\n; Net.pbi at work\r\n')
         wait_for(lambda: self.selected("Web.pbi"), what="the renamed entry selected")
         self.assertIsNone(self.q.proc.poll())
 
