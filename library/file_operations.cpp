@@ -21,6 +21,8 @@ namespace {
 const QString kTitle = QStringLiteral("Quillbox");
 const QString kRenameTitle = QStringLiteral("Quillbox - Rename");
 const QString kMoveTitle = QStringLiteral("Quillbox - Move");
+// An example bigger than this keeps its include line as it is when its entry is renamed.
+constexpr std::size_t kMostExampleBytes = std::size_t{64} << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -252,7 +254,7 @@ std::string FileOperations::RenameEntry(const std::string& path, const std::stri
     }
     if (withExample) {
         std::string bytes;
-        if (platform::ReadFileBytes(exampleTo, bytes) && RenameIncludeLine(bytes, current, name))
+        if (platform::ReadFileBytes(exampleTo, bytes, kMostExampleBytes) && RenameIncludeLine(bytes, current, name))
             platform::WriteFileAtomically(exampleTo, bytes);
     }
     return isFolder ? to + "/" : to;

@@ -162,6 +162,15 @@ TEST(Dispatch, EntryMenuItems)
                        QStringLiteral("\"B.pbi\" holds 1.4 MB of text. Copy all of it to the clipboard?"));
              EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
          }},
+        {"copy source of a file over 64 MB", ids::CopySource, kB,
+         [](T& t) { QFile(t.library.path() + "/B.pbi").resize(std::int64_t{65} << 20); }, // sparse: cheap
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].kind, library::ScriptedUserDialogs::Kind::Message);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+                       QStringLiteral("\"B.pbi\" holds more than 64.0 MB, more than Quillbox pastes or copies."));
+             EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+         }},
         {"rename keeps the renamed item selected", ids::Rename, kA, [](T& t) { t.dialogs.AnswerText("Z.pb"); },
          [](T& t) {
              EXPECT_FALSE(t.Exists("A.pb"));
