@@ -26,7 +26,7 @@ if [ ! -f build-asan/build.ninja ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_SANITIZE=ON \
     -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build build-asan --parallel "$(nproc)" --target test_platform test_settings test_library \
+cmake --build build-asan --parallel "$(nproc)" --target test_text test_platform test_settings test_library \
   test_highlight test_viewer test_ide test_app quillbox-lex
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure --parallel "$(nproc)"

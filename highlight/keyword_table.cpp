@@ -1,66 +1,13 @@
 // Keyword table storage and the lower-casing shared by registration and lookup.
 #include "highlight/keyword_table.h"
 
+#include "text/encoding.h"
+
 #include <QChar>
 #include <cstring>
 #include <memory>
 
 namespace Highlighter {
-
-namespace {
-
-void AppendCodePoint(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Decodes one well-formed UTF-8 sequence at text[i]; returns its length, or 0
-// when the bytes there are not one (overlong, surrogate, truncated, stray).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t length;
-    char32_t value;
-    char32_t minimum;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2, value = b0 & 0x1F, minimum = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3, value = b0 & 0x0F, minimum = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4, value = b0 & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (b & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    c = value;
-    return length;
-}
-
-}  // namespace
 
 void AppendLowerUtf8(std::string_view text, std::string& out)
 {
@@ -72,22 +19,21 @@ void AppendLowerUtf8(std::string_view text, std::string& out)
             ++i;
             continue;
         }
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, i, c);
-        if (length == 0) {
+        const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
+        if (sequence.length == 0) {
             out.push_back(static_cast<char>(b));
             ++i;
             continue;
         }
         // QString::toLower maps capital I with dot above to two characters; the
         // per-character mapping alone would give a plain i.
-        if (c == 0x130) {
+        if (sequence.codePoint == 0x130) {
             out.push_back('i');
-            AppendCodePoint(0x307, out);
+            text::AppendUtf8(0x307, out);
         } else {
-            AppendCodePoint(QChar::toLower(c), out);
+            text::AppendUtf8(QChar::toLower(sequence.codePoint), out);
         }
-        i += length;
+        i += sequence.length;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "viewer/source_text.h"
 
 #include "platform/code_page.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,21 +77,7 @@ public:
 
     void AppendCodePoint(char32_t c)
     {
-        if (c < 0x80) {
-            text_.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            text_.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            text_.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            text_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            text_.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            text_.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        text::AppendUtf8(c, text_);
         lineOpen_ = true;
         afterCr_ = false;
     }
@@ -111,43 +98,6 @@ private:
     bool afterCr_ = false;
 };
 
-// Length of the well-formed UTF-8 sequence at the start of bytes, or, when
-// it is ill-formed, minus the length of its maximal broken prefix (at least
-// 1), so that each broken prefix becomes a single U+FFFD.
-int Utf8SequenceAt(std::string_view bytes)
-{
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0)
-            low = 0xA0;
-        else if (b0 == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0)
-            low = 0x90;
-        else if (b0 == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= bytes.size())
-            return -i;
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const unsigned char lo = i == 1 ? low : 0x80;
-        const unsigned char hi = i == 1 ? high : 0xBF;
-        if (b < lo || b > hi)
-            return -i;
-    }
-    return length;
-}
-
 std::string DecodeUtf8(std::string_view body)
 {
     LineBuilder lines(body.size());
@@ -165,13 +115,14 @@ std::string DecodeUtf8(std::string_view body)
             ++i;
             continue;
         }
-        const int length = Utf8SequenceAt(body.substr(i));
-        if (length > 0) {
-            lines.AppendBytes(body.data() + i, static_cast<std::size_t>(length));
-            i += static_cast<std::size_t>(length);
+        // Each broken start of a sequence becomes a single U+FFFD.
+        const text::Utf8Sequence sequence = text::DecodeUtf8(body.substr(i));
+        if (sequence.length > 0) {
+            lines.AppendBytes(body.data() + i, sequence.length);
+            i += sequence.length;
         } else {
             lines.AppendReplacement();
-            i += static_cast<std::size_t>(-length);
+            i += sequence.brokenLength;
         }
     }
     return lines.Finish();

@@ -1,6 +1,8 @@
 // Windows-1252 conversion through the C library's iconv, with the five bytes iconv leaves undefined added back.
 #include "platform/code_page.h"
 
+#include "text/encoding.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -95,33 +97,16 @@ std::size_t Utf8SequenceLength(unsigned char byte)
     return 1;
 }
 
-// Latin-1 decoding of the whole text: the fallback when iconv is missing the
-// code page, which keeps every byte readable (and exact for all but 27 bytes).
-std::string Latin1ToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (const unsigned char byte : bytes) {
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string AnsiToUtf8(std::string_view ansi)
 {
     // Most sources are plain ASCII, the same bytes in both: no converter to load.
-    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (text::IsAscii(ansi))
         return std::string(ansi);
     Converter converter("UTF-8", "WINDOWS-1252");
     if (!converter.ok())
-        return Latin1ToUtf8(ansi);
+        return text::Latin1ToUtf8(ansi); // keeps every byte readable, exact for all but 27
     std::string out(ansi.size() + ansi.size() / 8 + 16, '\0');
     std::size_t used = 0;
     // iconv stops at every undefined byte, and a call costs what the input it

@@ -1,6 +1,8 @@
 // Folder listings on POSIX calls: readdir's own file types, one stat only for links and unknowns.
 #include "platform/directory_listing.h"
 
+#include "text/encoding.h"
+
 #include <QChar>
 #include <algorithm>
 #include <cerrno>
@@ -12,63 +14,6 @@
 
 namespace platform {
 namespace {
-
-bool IsAscii(const std::string& name)
-{
-    for (const unsigned char c : name)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-// Length of the valid UTF-8 sequence at text[i] with its code point, 0 when invalid.
-std::size_t DecodeUtf8(const std::string& text, std::size_t i, char32_t& codePoint)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; value = lead & 0x1F; minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; value = lead & 0x0F; minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; value = lead & 0x07; minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    codePoint = value;
-    return length;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The name with every letter upper-cased; bytes that are not UTF-8 stay as they are.
 std::string UpperKey(const std::string& name)
@@ -82,15 +27,14 @@ std::string UpperKey(const std::string& name)
             ++i;
             continue;
         }
-        char32_t codePoint = 0;
-        const std::size_t length = DecodeUtf8(name, i, codePoint);
-        if (length == 0) {
+        const text::Utf8Sequence sequence = text::DecodeUtf8(std::string_view(name).substr(i));
+        if (sequence.length == 0) {
             key += static_cast<char>(c);
             ++i;
             continue;
         }
-        AppendUtf8(key, QChar::toUpper(codePoint));
-        i += length;
+        text::AppendUtf8(QChar::toUpper(sequence.codePoint), key);
+        i += sequence.length;
     }
     return key;
 }
@@ -173,7 +117,7 @@ bool FolderListing::ReadNames(std::vector<ListedName>& names)
                 isFolder = S_ISDIR(st.st_mode);
         }
         names.push_back({std::string(name), isFolder});
-        if (allAscii && !IsAscii(names.back().name))
+        if (allAscii && !text::IsAscii(names.back().name))
             allAscii = false;
     }
     if (allAscii) {
@@ -198,7 +142,7 @@ bool FolderListing::ReadNames(std::vector<ListedName>& names)
 
 bool ListingOrderLess(const std::string& a, const std::string& b)
 {
-    if (IsAscii(a) && IsAscii(b))
+    if (text::IsAscii(a) && text::IsAscii(b))
         return AsciiOrderLess(a, b);
     return KeyOrderLess(UpperKey(a), a, UpperKey(b), b);
 }

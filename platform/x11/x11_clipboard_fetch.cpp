@@ -1,6 +1,7 @@
 // Fetching the CLIPBOARD selection's text from the program that owns it.
 #include "platform/x11/x11_clipboard_selection.h"
 #include "platform/x11/x11_private_connection.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,7 +63,7 @@ bool ClipboardSelection::FetchText(const FetchLimits& limits, std::string& text)
         std::string latin1;
         const Reply reply = FetchTarget(XCB_ATOM_STRING, deadline, limits, latin1);
         if (reply == Reply::Data) {
-            text = Latin1ToUtf8(latin1);
+            text = text::Latin1ToUtf8(latin1);
             return true;
         }
         if (reply != Reply::Refused)

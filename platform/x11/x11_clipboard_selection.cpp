@@ -1,6 +1,7 @@
 // Owning the CLIPBOARD selection and answering other programs' requests for its text.
 #include "platform/x11/x11_clipboard_selection.h"
 #include "platform/x11/x11_private_connection.h"
+#include "text/encoding.h"
 
 #include <poll.h>
 
@@ -23,52 +24,6 @@ constexpr int kServerTimeLimitMs = 1000;
 
 
 } // namespace
-
-std::string Utf8ToLatin1(const std::string& utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            valid = valid && (next & 0xc0) == 0x80;
-            code = (code << 6) | (next & 0x3f);
-        }
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += code <= 0xff ? static_cast<char>(code) : '?';
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
-std::string Latin1ToUtf8(const std::string& latin1)
-{
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xc0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3f));
-        }
-    }
-    return out;
-}
 
 ClipboardSelection::ClipboardSelection(xcb_connection_t* connection)
     : connection_(connection), text_(std::make_shared<const std::string>())
@@ -273,7 +228,7 @@ bool ClipboardSelection::SendData(const xcb_selection_request_event_t& request, 
 {
     const bool latin1 = request.target == XCB_ATOM_STRING;
     const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : request.target == mime_utf8_ ? mime_utf8_ : utf8_;
-    auto bytes = latin1 ? std::make_shared<const std::string>(Utf8ToLatin1(*text_)) : text_;
+    auto bytes = latin1 ? std::make_shared<const std::string>(text::Utf8ToLatin1(*text_)) : text_;
     ++fetches_;
     if (bytes->size() <= kIncrementalAbove) {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,

@@ -120,8 +120,4 @@ private:
     std::vector<Transfer> transfers_;
 };
 
-// UTF-8 to ISO 8859-1 for the STRING target: characters beyond it become "?".
-std::string Utf8ToLatin1(const std::string& utf8);
-std::string Latin1ToUtf8(const std::string& latin1);
-
 } // namespace platform::x11

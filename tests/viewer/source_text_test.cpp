@@ -1,5 +1,6 @@
 // Decoding of preview files: marks, encodings, line ends, and the Windows-1252 code page.
 #include "platform/code_page.h"
+#include "text/encoding.h"
 #include "viewer/source_text.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ TEST(CodePage, EveryAnsiByteHasOneCharacterAndComesBack)
     EXPECT_EQ(utf8.substr(127, 3), "\xE2\x82\xAC");         // 0x80 is the euro sign
     EXPECT_EQ(utf8.substr(130, 2), "\xC2\x81");             // undefined byte kept as U+0081
     EXPECT_EQ(platform::Utf8ToAnsi(utf8), all);
+    // Names on the disk are read with the text module's own table: the same characters.
+    EXPECT_EQ(text::Windows1252ToUtf8(all), utf8);
 }
 
 TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks)
