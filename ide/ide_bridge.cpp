@@ -2,13 +2,9 @@
 #include "ide/ide_bridge.h"
 
 #include "ide/tool_handle.h"
-#include "platform/clipboard.h"
-#include "platform/keyboard.h"
 #include "platform/shell.h"
-#include "platform/window_system.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 
 #include <array>
@@ -25,79 +21,86 @@ void TellNotATool()
     box.exec();
 }
 
-// Makes the clipboard hold the text; wroteIt tells whether it had to be written.
-// Without readFirst the text goes on at once: a clipboard whose text just read
-// as unknown would only take the whole bound again to read as unknown.
-bool PutOnClipboard(const QString& text, bool readFirst, int limitMs, bool& wroteIt)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (bool read = readFirst;; read = true) {
-        if (read && platform::ClipboardText() == text)
-            return true;
-        if (clock.elapsed() >= limitMs)
-            return false;
-        wroteIt = platform::SetClipboardText(text) || wroteIt;
-        platform::WaitServingClipboard(kWaitMs);
-    }
-}
+// One paste's steps, each retried every kWaitMs until its limit.
+class Paste {
+public:
+    Paste(PasteBackend& desktop, const PasteLimits& limits) : desktop_(desktop), limits_(limits) {}
 
-bool BringForward(std::uint32_t target, int limitMs)
-{
-    // Window managers put their own frame around a client, so both sides are
-    // compared as the root window's child that holds them.
-    const std::uint32_t wanted = platform::TopLevelWindowOf(target);
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const std::uint32_t active = platform::ActiveWindow();
-        if (wanted != 0 && active != 0 && platform::TopLevelWindowOf(active) == wanted)
-            return true;
-        if (clock.elapsed() >= limitMs)
-            return false;
-        platform::ActivateWindow(target);
-        platform::WaitServingClipboard(kWaitMs);
+    // Makes the clipboard hold the text; wroteIt tells whether it had to be written.
+    // Without readFirst the text goes on at once: a clipboard whose text just read
+    // as unknown would only take the whole bound again to read as unknown.
+    bool PutOnClipboard(const QString& text, bool readFirst, bool& wroteIt)
+    {
+        const std::int64_t start = desktop_.NowMs();
+        for (bool read = readFirst;; read = true) {
+            if (read && desktop_.ClipboardText() == text)
+                return true;
+            if (desktop_.NowMs() - start >= limits_.retryMs)
+                return false;
+            wroteIt = desktop_.SetClipboardText(text) || wroteIt;
+            desktop_.Wait(kWaitMs);
+        }
     }
-}
 
-bool TypeControlV()
-{
-    using platform::Key;
-    const std::array<platform::KeyEvent, 4> keys = {{
-        {Key::Control, true},
-        {Key::V, true},
-        {Key::V, false},
-        {Key::Control, false},
-    }};
-    return platform::SendKeyEvents(keys);
-}
-
-bool WaitForKeysReleased(int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        // V first; Ctrl is asked only when V reads up.
-        if (!platform::KeyIsDown(platform::Key::V) && !platform::KeyIsDown(platform::Key::Control))
-            return true;
-        if (clock.elapsed() >= limitMs)
-            return false;
-        platform::WaitServingClipboard(kWaitMs);
+    bool BringForward(std::uint32_t target)
+    {
+        // Window managers put their own frame around a client, so both sides are
+        // compared as the root window's child that holds them.
+        const std::uint32_t wanted = desktop_.TopLevelWindowOf(target);
+        const std::int64_t start = desktop_.NowMs();
+        for (;;) {
+            const std::uint32_t active = desktop_.ActiveWindow();
+            if (wanted != 0 && active != 0 && desktop_.TopLevelWindowOf(active) == wanted)
+                return true;
+            if (desktop_.NowMs() - start >= limits_.retryMs)
+                return false;
+            desktop_.ActivateWindow(target);
+            desktop_.Wait(kWaitMs);
+        }
     }
-}
 
-// The IDE asks for the clipboard's content some milliseconds after the keys;
-// putting the old text back before that would paste the old text.
-bool WaitForFetch(int fetchesBefore, const QElapsedTimer& sinceKeys, int limitMs)
-{
-    for (;;) {
-        if (platform::ClipboardFetchCount() > fetchesBefore)
-            return true;
-        if (sinceKeys.elapsed() >= limitMs)
-            return false;
-        platform::WaitServingClipboard(kWaitMs);
+    bool TypeControlV()
+    {
+        using platform::Key;
+        const std::array<platform::KeyEvent, 4> keys = {{
+            {Key::Control, true},
+            {Key::V, true},
+            {Key::V, false},
+            {Key::Control, false},
+        }};
+        return desktop_.SendKeyEvents(keys);
     }
-}
+
+    bool WaitForKeysReleased()
+    {
+        const std::int64_t start = desktop_.NowMs();
+        for (;;) {
+            // V first; Ctrl is asked only when V reads up.
+            if (!desktop_.KeyIsDown(platform::Key::V) && !desktop_.KeyIsDown(platform::Key::Control))
+                return true;
+            if (desktop_.NowMs() - start >= limits_.retryMs)
+                return false;
+            desktop_.Wait(kWaitMs);
+        }
+    }
+
+    // The IDE asks for the clipboard's content some milliseconds after the keys;
+    // putting the old text back before that would paste the old text.
+    bool WaitForFetch(int fetchesBefore, std::int64_t keysSentAt)
+    {
+        for (;;) {
+            if (desktop_.ClipboardFetchCount() > fetchesBefore)
+                return true;
+            if (desktop_.NowMs() - keysSentAt >= limits_.fetchMs)
+                return false;
+            desktop_.Wait(kWaitMs);
+        }
+    }
+
+private:
+    PasteBackend& desktop_;
+    const PasteLimits& limits_;
+};
 
 } // namespace
 
@@ -117,24 +120,25 @@ void OpenInIde(const std::string& path)
     platform::OpenFileWithDesktop(path);
 }
 
-PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits)
+PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBackend& desktop)
 {
     PasteResult result;
     const std::int64_t handle = ReadToolHandle("PB_TOOL_MainWindow");
-    const std::uint32_t target = handle != 0 ? platform::ResolveToolWindow(handle) : 0;
+    const std::uint32_t target = handle != 0 ? desktop.ResolveToolWindow(handle) : 0;
     // A text that could not be read whole is not put back: neither a part of
     // it nor an empty text is what the user had.
     QString saved;
-    const bool savedKnown = platform::ReadClipboardText(saved);
+    const bool savedKnown = desktop.ReadClipboardText(saved);
     if (target == 0) {
         TellNotATool();
         result.outcome = PasteOutcome::NotATool;
         return result;
     }
 
+    Paste paste(desktop, limits);
     auto restore = [&] {
         if (savedKnown)
-            platform::SetClipboardText(saved);
+            desktop.SetClipboardText(saved);
     };
     auto giveUp = [&](PasteOutcome outcome) {
         if (result.wroteClipboard)
@@ -142,21 +146,20 @@ PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits)
         result.outcome = outcome;
         return result;
     };
-    if (!PutOnClipboard(text, savedKnown, limits.retryMs, result.wroteClipboard))
+    if (!paste.PutOnClipboard(text, savedKnown, result.wroteClipboard))
         return giveUp(PasteOutcome::ClipboardNotTaken);
-    if (!BringForward(target, limits.retryMs))
+    if (!paste.BringForward(target))
         return giveUp(PasteOutcome::IdeNotActivated);
 
-    const int fetchesBefore = result.wroteClipboard ? platform::ClipboardFetchCount() : 0;
-    QElapsedTimer sinceKeys;
-    sinceKeys.start();
-    if (!TypeControlV())
+    const int fetchesBefore = result.wroteClipboard ? desktop.ClipboardFetchCount() : 0;
+    const std::int64_t keysSentAt = desktop.NowMs();
+    if (!paste.TypeControlV())
         return giveUp(PasteOutcome::KeysNotSent);
-    const bool released = WaitForKeysReleased(limits.retryMs);
+    const bool released = paste.WaitForKeysReleased();
     // When the text was there already another program serves it, and what
     // goes back is that same text: no fetch of ours to wait for.
     if (result.wroteClipboard)
-        result.textFetched = WaitForFetch(fetchesBefore, sinceKeys, limits.fetchMs);
+        result.textFetched = paste.WaitForFetch(fetchesBefore, keysSentAt);
     restore();
     result.outcome = released ? PasteOutcome::Pasted : PasteOutcome::KeysHeld;
     return result;

@@ -1,6 +1,8 @@
 // Talking to the IDE that started Quillbox: opening files in it and pasting into its editor.
 #pragma once
 
+#include "ide/paste_backend.h"
+
 #include <QString>
 
 #include <string>
@@ -42,4 +44,5 @@ void OpenInIde(const std::string& path);
 // puts the user's clipboard text back afterwards (unless it could not be read
 // whole: then the text stays on the clipboard). Returns once the paste is
 // done or given up; it never runs Quillbox's own events meanwhile.
-PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {});
+PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {},
+                         PasteBackend& desktop = DesktopPasteBackend());

@@ -1,6 +1,8 @@
-// The paste's stand-alone case on Qt's offscreen platform, where no IDE window can exist.
+// The paste: its stand-alone case on Qt's offscreen platform, where no IDE
+// window can exist, and every outcome on a recording desktop.
 #include "ide/ide_bridge.h"
 #include "platform/clipboard.h"
+#include "recording_paste_backend.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -68,6 +70,55 @@ TEST(PasteIntoIde, WithoutAnIdeWindowShowsOnlyTheMessage)
         EXPECT_EQ(seen.buttons, 1) << c.name;
         EXPECT_TRUE(seen.okOnly) << c.name;
         EXPECT_EQ(platform::ClipboardText(), QStringLiteral("the user's text")) << c.name;
+    }
+    qunsetenv("PB_TOOL_MainWindow");
+}
+
+TEST(PasteIntoIde, EachOutcomePutsTheUsersTextBackWhenKnown)
+{
+    using Steps = std::vector<std::string>;
+    const std::string line = "XIncludeFile \"a.pbi\"";
+    const std::string restore = "set the user's text";
+    struct Case {
+        const char* name;
+        void (*prepare)(RecordingPasteBackend&);
+        PasteOutcome outcome;
+        bool wrote;
+        bool fetched;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"pasted", [](RecordingPasteBackend&) {}, PasteOutcome::Pasted, true, true,
+         {"set " + line, "activate", "ctrl+v", restore}},
+        {"text already there: nothing to wait for",
+         [](RecordingPasteBackend& d) { d.clipboard = QStringLiteral("XIncludeFile \"a.pbi\""); },
+         PasteOutcome::Pasted, false, false, {"activate", "ctrl+v", "set " + line}},
+        {"the IDE never fetches", [](RecordingPasteBackend& d) { d.ideFetches = false; }, PasteOutcome::Pasted,
+         true, false, {"set " + line, "activate", "ctrl+v", restore}},
+        {"clipboard not taken", [](RecordingPasteBackend& d) { d.clipboardTakes = false; },
+         PasteOutcome::ClipboardNotTaken, false, false, {"set " + line}},
+        {"IDE not activated", [](RecordingPasteBackend& d) { d.ideComesForward = false; },
+         PasteOutcome::IdeNotActivated, true, false, {"set " + line, "activate", restore}},
+        {"keys not sent", [](RecordingPasteBackend& d) { d.keysGo = false; }, PasteOutcome::KeysNotSent, true,
+         false, {"set " + line, "activate", "ctrl+v", restore}},
+        {"keys held", [](RecordingPasteBackend& d) { d.keysStayDown = true; }, PasteOutcome::KeysHeld, true, true,
+         {"set " + line, "activate", "ctrl+v", restore}},
+        // Neither a part of it nor an empty text is what the user had.
+        {"the user's text unknown: nothing put back", [](RecordingPasteBackend& d) { d.clipboardKnown = false; },
+         PasteOutcome::Pasted, true, true, {"set " + line, "activate", "ctrl+v"}},
+    };
+    qputenv("PB_TOOL_MainWindow", "42");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPasteBackend desktop;
+        c.prepare(desktop);
+        const QString before = desktop.clipboardKnown ? desktop.clipboard : QString::fromStdString(line);
+        const PasteResult result = PasteIntoIde(QString::fromStdString(line), {}, desktop);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.wroteClipboard, c.wrote);
+        EXPECT_EQ(result.textFetched, c.fetched);
+        EXPECT_EQ(desktop.steps, c.steps);
+        EXPECT_EQ(desktop.clipboard, before);
     }
     qunsetenv("PB_TOOL_MainWindow");
 }
