@@ -75,7 +75,7 @@ int RunQuillbox(int argc, char** argv)
     QWidget ownerWindow;
     ownerWindow.setWindowTitle(QStringLiteral("Quillbox Invisible"));
 
-    const WindowMode mode = qEnvironmentVariableIsEmpty("PB_TOOL_Scintilla") ? WindowMode::StandAlone
+    const WindowMode mode = platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone
                                                                              : WindowMode::Tool;
     MainWindow window(mode, libraryFolder);
 

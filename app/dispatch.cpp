@@ -185,7 +185,7 @@ bool Dispatcher::Holds(Needs needs)
         return tree.SelectedIndex() != -1;
     case Needs::FileEntry:
         // Not a folder, and not a file removed since the last scan.
-        return tree.SelectedIndex() != -1 && platform::PathSize(tree.GetSelectedPath()) >= 0;
+        return tree.SelectedIndex() != -1 && platform::IsFile(tree.GetSelectedPath());
     }
     return false;
 }

@@ -1,8 +1,7 @@
 // Reading the window handles that the IDE passes to its tools in the environment.
 #include "ide/tool_handle.h"
 
-#include <QByteArray>
-#include <QtGlobal>
+#include "platform/process.h"
 
 namespace {
 
@@ -54,6 +53,5 @@ std::int64_t ParseToolHandle(std::string_view text)
 
 std::int64_t ReadToolHandle(const char* name)
 {
-    const QByteArray text = qgetenv(name);
-    return ParseToolHandle(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    return ParseToolHandle(platform::EnvironmentVariable(name));
 }

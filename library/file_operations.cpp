@@ -8,11 +8,11 @@
 #include "library/pair_move.h"
 #include "platform/file_name_rules.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/trash.h"
 #include "settings/ide_preferences.h"
 
 #include <QStringList>
-#include <QThread>
 #include <utility>
 
 namespace library {
@@ -167,7 +167,7 @@ bool FileOperations::NewSource(const std::string& folder)
     }
     OpenExample(path, stem + "_Example.pb");
     // Lets the IDE take the example first, so the new source opens last and in front.
-    QThread::msleep(100);
+    platform::Sleep(100);
     openInIde_(path);
     return true;
 }
@@ -290,9 +290,9 @@ std::string FileOperations::MoveEntry(const std::string& path, const std::string
 
 bool FileOperations::OpenExample(const std::string& entryPath, const std::string& examplePath)
 {
-    if (platform::PathSize(entryPath) < 0)
+    if (!platform::IsFile(entryPath))
         return false;
-    if (!examplePath.empty() && platform::PathSize(examplePath) >= 0) {
+    if (!examplePath.empty() && platform::IsFile(examplePath)) {
         openInIde_(examplePath);
         return true;
     }

@@ -11,9 +11,7 @@
 #include "platform/file_system.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QItemSelectionModel>
-#include <QMimeDatabase>
 #include <QStyle>
 #include <vector>
 
@@ -51,21 +49,7 @@ std::string SourceTree::GetBaseName(const std::string& path) const
 
 QIcon SourceTree::GetExtensionIcon(const std::string& extension) const
 {
-    // The desktop's own icon for the type when it knows the type as text;
-    // otherwise (PureBasic sources are unknown to most systems) a plain text file's.
-    if (!platform::HasDesktopIconTheme())
-        return platform::DesktopIcon({}, QStyle::SP_FileIcon);
-    const QMimeDatabase types;
-    const QMimeType type = types.mimeTypeForFile(QStringLiteral("x.") + QString::fromUtf8(extension),
-                                                 QMimeDatabase::MatchExtension);
-    if (type.isValid() && type.inherits(QStringLiteral("text/plain"))) {
-        for (const QString& name : {type.iconName(), type.genericIconName()}) {
-            const QIcon icon = QIcon::fromTheme(name);
-            if (!icon.isNull())
-                return icon;
-        }
-    }
-    return platform::DesktopIcon({"text-x-generic", "text-plain"}, QStyle::SP_FileIcon);
+    return platform::TextFileIcon(extension);
 }
 
 void SourceTree::GetPathIcon(const std::string& path, QIcon& field) const
@@ -102,7 +86,7 @@ void SourceTree::Create(int treeControl, const std::string& root)
 
     RootFolder = library::LibraryRootOf(root);
 
-    GetPathIcon(QDir::currentPath().toStdString(), FolderIcon);
+    GetPathIcon(platform::WorkingFolder(), FolderIcon);
     GetPathIcon("*.pb", SourceIcon);
 
     model_ = std::make_unique<library::LibraryModel>(FolderIcon, SourceIcon);
@@ -143,7 +127,7 @@ std::string SourceTree::GetSelectedExamplePath() const
     if (selected < 0)
         return {};
     std::string candidate = library::ExampleFileOf(model_->Item(selected).path);
-    return platform::PathSize(candidate) >= 0 ? candidate : std::string();
+    return platform::IsFile(candidate) ? candidate : std::string();
 }
 
 void SourceTree::Refresh()

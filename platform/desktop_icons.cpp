@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QPixmap>
 
 namespace platform {
@@ -65,6 +66,23 @@ QIcon DesktopIcon(std::initializer_list<const char*> names, QStyle::StandardPixm
             return pictures;
     }
     return QApplication::style()->standardIcon(fallback);
+}
+
+QIcon TextFileIcon(const std::string& extension)
+{
+    if (!HasDesktopIconTheme())
+        return DesktopIcon({}, QStyle::SP_FileIcon);
+    const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(QStringLiteral("x.") + QString::fromUtf8(extension),
+                                                 QMimeDatabase::MatchExtension);
+    if (type.isValid() && type.inherits(QStringLiteral("text/plain"))) {
+        for (const QString& name : {type.iconName(), type.genericIconName()}) {
+            const QIcon icon = QIcon::fromTheme(name);
+            if (!icon.isNull())
+                return icon;
+        }
+    }
+    return DesktopIcon({"text-x-generic", "text-plain"}, QStyle::SP_FileIcon);
 }
 
 } // namespace platform

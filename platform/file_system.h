@@ -18,6 +18,16 @@ constexpr std::int64_t kPathIsFolder = -2;
 // links followed), kPathMissing when nothing is there or it cannot be reached.
 std::int64_t PathSize(const std::string& path);
 
+// True when something that is not a folder is at path (symbolic links
+// followed): a file, or a device, pipe or socket, which readers must bound.
+bool IsFile(const std::string& path);
+
+// True when something is at path whose owner may not write it.
+bool IsReadOnlyPath(const std::string& path);
+
+// The process's working folder; empty when it cannot be told.
+std::string WorkingFolder();
+
 // Reads the start of a regular file, at most limit bytes of it, handing each
 // piece read to take as it comes; take returns false to stop early. Anything
 // that is not a regular file (a folder, a named pipe, a device, a socket) is

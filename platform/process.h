@@ -23,6 +23,12 @@ const char* DescribeFault(int signal, int code);
 // programs to end (SIGTERM, SIGHUP). Nothing is saved.
 void EndOnSessionSignals();
 
+// The environment variable's bytes; empty when it is not set.
+std::string EnvironmentVariable(const char* name);
+
+// Sleeps the calling thread for at least the given milliseconds.
+void Sleep(int milliseconds);
+
 // Ends the process now with exit code 0, without running exit handlers.
 [[noreturn]] void EndProcessNow();
 

@@ -2,17 +2,9 @@
 #include "settings/app_data_folder.h"
 
 #include "platform/file_system.h"
-
-#include <QByteArray>
-#include <QtGlobal>
+#include "platform/process.h"
 
 namespace {
-
-std::string EnvironmentBytes(const char* name)
-{
-    const QByteArray value = qgetenv(name);
-    return std::string(value.constData(), static_cast<std::size_t>(value.size()));
-}
 
 // Without a home folder the files are sought from the root, where the IDE
 // would not keep them either: nothing is found and nothing can be saved.
@@ -26,7 +18,7 @@ std::string SettingsFolder()
 
 std::string AppDataFolder()
 {
-    std::string home = EnvironmentBytes("HOME");
+    std::string home = platform::EnvironmentVariable("HOME");
     if (home.empty())
         return home;
     if (home.back() != '/')
@@ -42,8 +34,8 @@ std::string ToolSettingsPath()
 std::string IdePreferencesPath()
 {
     // The IDE can run on another preference file and tells its tools which.
-    const std::string given = EnvironmentBytes("PB_TOOL_Preferences");
-    if (!given.empty() && platform::PathSize(given) >= 0)
+    const std::string given = platform::EnvironmentVariable("PB_TOOL_Preferences");
+    if (!given.empty() && platform::IsFile(given))
         return given;
     return SettingsFolder() + "purebasic.prefs";
 }

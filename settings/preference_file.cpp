@@ -3,8 +3,6 @@
 
 #include "platform/file_system.h"
 
-#include <QFile>
-
 namespace {
 
 // No settings or preference file comes near this; a bigger one is not one of
@@ -17,14 +15,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// A settings file whose owner may not write it has been frozen on purpose; the
-// rename of the new content would otherwise replace it regardless.
-bool IsReadOnlyFile(const std::string& path)
-{
-    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    return QFile::exists(name) && !(QFile::permissions(name) & QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -50,9 +40,11 @@ bool PreferenceFile::CreatePreferenceFile(const std::string& path)
     ClosePreferenceFile();
     path_ = path;
     // The old content stays on disk until the close replaces it whole, so a
-    // save that never completes cannot leave an empty or cut-off file.
+    // save that never completes cannot leave an empty or cut-off file. A file
+    // whose owner may not write it has been frozen on purpose; the rename of
+    // the new content would otherwise replace it regardless.
     if (path.empty() || platform::PathSize(path) == platform::kPathIsFolder
-        || IsReadOnlyFile(path) || !platform::FolderIsWritable(FolderOf(path)))
+        || platform::IsReadOnlyPath(path) || !platform::FolderIsWritable(FolderOf(path)))
         return false;
     document_ = PreferenceDocument::Blank();
     created_ = true;

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     // A given preference file must be the one read: the viewer would otherwise
     // fall back to the default location without a word.
     if (!prefs.empty()) {
-        if (platform::PathSize(prefs) < 0)
+        if (!platform::IsFile(prefs))
             return Fail(kBadUsage, "cannot read preference file ", prefs);
         qputenv("PB_TOOL_Preferences", QByteArray(prefs.data(), static_cast<qsizetype>(prefs.size())));
     }

@@ -180,6 +180,31 @@ std::int64_t PathSize(const std::string& path)
     return static_cast<std::int64_t>(st.st_size);
 }
 
+bool IsFile(const std::string& path)
+{
+    return PathSize(path) >= 0;
+}
+
+bool IsReadOnlyPath(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && IsReadOnly(st);
+}
+
+std::string WorkingFolder()
+{
+    std::string folder(256, '\0');
+    for (;;) {
+        if (::getcwd(folder.data(), folder.size()) != nullptr) {
+            folder.resize(std::char_traits<char>::length(folder.c_str()));
+            return folder;
+        }
+        if (errno != ERANGE || folder.size() > (1u << 20))
+            return {};
+        folder.resize(folder.size() * 2);
+    }
+}
+
 bool ReadFileStart(const std::string& path, std::size_t limit,
                    const std::function<bool(std::string_view piece)>& take, bool& more)
 {

@@ -137,6 +137,20 @@ void EndOnSessionSignals()
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
+std::string EnvironmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+void Sleep(int milliseconds)
+{
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    // A signal's handler cuts a sleep short; the rest is slept afterwards.
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
 void EndProcessNow()
 {
     ::_exit(0);
