@@ -2,37 +2,20 @@
 #include "platform/window_system.h"
 
 #include "platform/x11/x11_private_connection.h"
+#include "platform/x11/x11_xcb.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace platform {
 namespace {
 
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
-{
-    return {reply, &std::free};
-}
-
-xcb_atom_t Intern(xcb_connection_t* c, const char* name)
-{
-    auto reply = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-// The first 32-bit value of a window's property; 0 when it has none.
-std::uint32_t WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_generic_error_t* error = nullptr;
-    auto reply = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), &error));
-    std::free(error);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return 0;
-    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-}
+using x11::FirstPropertyValue;
+using x11::InternAtom;
+using x11::IsViewable;
+using x11::Owned;
+using x11::ParentOf;
+using x11::RootChildOf;
+using x11::WindowExists;
 
 bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
@@ -42,33 +25,19 @@ bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
     return reply && reply->type != XCB_ATOM_NONE;
 }
 
-bool WindowExists(xcb_connection_t* c, xcb_window_t window)
-{
-    xcb_generic_error_t* error = nullptr;
-    auto reply = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    std::free(error);
-    return reply != nullptr;
-}
-
-xcb_window_t ParentOf(xcb_connection_t* c, xcb_window_t window)
-{
-    auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    return tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
-}
-
 // An EWMH window manager names a check window that names itself again.
 bool HasEwmhManager(xcb_connection_t* c, xcb_window_t root)
 {
-    const xcb_atom_t check = Intern(c, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_window_t manager = WindowProperty(c, root, check, XCB_ATOM_WINDOW);
-    return manager != XCB_WINDOW_NONE && WindowProperty(c, manager, check, XCB_ATOM_WINDOW) == manager;
+    const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t manager = FirstPropertyValue(c, root, check, XCB_ATOM_WINDOW);
+    return manager != XCB_WINDOW_NONE && FirstPropertyValue(c, manager, check, XCB_ATOM_WINDOW) == manager;
 }
 
 // The window the manager manages (it carries WM_STATE): the window itself, an
 // ancestor, or, for a manager's frame, a window inside it.
 xcb_window_t ManagedClientOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
 {
-    const xcb_atom_t wmState = Intern(c, "WM_STATE");
+    const xcb_atom_t wmState = InternAtom(c, "WM_STATE");
     for (xcb_window_t w = window; w != XCB_WINDOW_NONE && w != root; w = ParentOf(c, w)) {
         if (HasProperty(c, w, wmState))
             return w;
@@ -84,34 +53,12 @@ xcb_window_t ManagedClientOf(xcb_connection_t* c, xcb_window_t root, xcb_window_
     return window;
 }
 
-xcb_window_t RootChildOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
-{
-    xcb_window_t current = window;
-    for (int guard = 0; guard < 64; ++guard) {
-        const xcb_window_t parent = ParentOf(c, current);
-        if (parent == XCB_WINDOW_NONE)
-            return XCB_WINDOW_NONE;
-        if (parent == root)
-            return current;
-        current = parent;
-    }
-    return XCB_WINDOW_NONE;
-}
-
-bool IsViewable(xcb_connection_t* c, xcb_window_t window)
-{
-    xcb_generic_error_t* error = nullptr;
-    auto reply = Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    std::free(error);
-    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 std::uint32_t ActiveWindowOn(xcb_connection_t* c, xcb_window_t root)
 {
     if (HasEwmhManager(c, root)) {
         // The manager may leave a window that was just unmapped named as
         // active; a window that is not on screen is in front of nobody.
-        const xcb_window_t active = WindowProperty(c, root, Intern(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        const xcb_window_t active = FirstPropertyValue(c, root, InternAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
         return active != XCB_WINDOW_NONE && IsViewable(c, active) ? active : 0;
     }
     // Without a manager the focus is the truth; toolkits focus a child of
@@ -131,7 +78,7 @@ bool ActivateOn(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = ManagedClientOf(c, root, window);
-        message.type = Intern(c, "_NET_ACTIVE_WINDOW");
+        message.type = InternAtom(c, "_NET_ACTIVE_WINDOW");
         message.data.data32[0] = 2;     // the request comes from a pager-like tool, not the application
         message.data.data32[1] = XCB_CURRENT_TIME;
         message.data.data32[2] = 0;

@@ -33,16 +33,16 @@ ClipboardSelection::ClipboardSelection(xcb_connection_t* connection)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     if (screen == nullptr)
         return;
-    clipboard_ = Intern("CLIPBOARD");
-    targets_ = Intern("TARGETS");
-    timestamp_ = Intern("TIMESTAMP");
-    multiple_ = Intern("MULTIPLE");
-    utf8_ = Intern("UTF8_STRING");
-    text_atom_ = Intern("TEXT");
-    mime_utf8_ = Intern("text/plain;charset=utf-8");
-    incr_ = Intern("INCR");
-    fetch_property_ = Intern("QUILLBOX_CLIPBOARD_FETCH");
-    time_property_ = Intern("QUILLBOX_CLIPBOARD_TIME");
+    clipboard_ = InternAtom(connection_, "CLIPBOARD");
+    targets_ = InternAtom(connection_, "TARGETS");
+    timestamp_ = InternAtom(connection_, "TIMESTAMP");
+    multiple_ = InternAtom(connection_, "MULTIPLE");
+    utf8_ = InternAtom(connection_, "UTF8_STRING");
+    text_atom_ = InternAtom(connection_, "TEXT");
+    mime_utf8_ = InternAtom(connection_, "text/plain;charset=utf-8");
+    incr_ = InternAtom(connection_, "INCR");
+    fetch_property_ = InternAtom(connection_, "QUILLBOX_CLIPBOARD_FETCH");
+    time_property_ = InternAtom(connection_, "QUILLBOX_CLIPBOARD_TIME");
     if (clipboard_ == XCB_ATOM_NONE || utf8_ == XCB_ATOM_NONE || fetch_property_ == XCB_ATOM_NONE)
         return;
 
@@ -63,13 +63,6 @@ ClipboardSelection::~ClipboardSelection()
         xcb_destroy_window(connection_, window_);
         xcb_flush(connection_);
     }
-}
-
-xcb_atom_t ClipboardSelection::Intern(const char* name)
-{
-    auto reply = Owned(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The selection owner's time stamp must be a real server time: appending

@@ -98,7 +98,6 @@ private:
     };
     using Deadline = std::chrono::steady_clock::time_point;
     Reply FetchTarget(xcb_atom_t target, Deadline deadline, const FetchLimits& limits, std::string& bytes);
-    xcb_atom_t Intern(const char* name);
 
     xcb_connection_t* connection_;
     xcb_window_t window_ = XCB_WINDOW_NONE;

@@ -1,8 +1,8 @@
 // Quillbox's own connection to the X display, beside Qt's, for the clipboard, keys and activation.
 #pragma once
 
-#include <cstdlib>
-#include <memory>
+#include "platform/x11/x11_xcb.h"
+
 #include <xcb/xcb.h>
 
 struct _XDisplay;
@@ -27,13 +27,6 @@ PrivateConnection* Private();
 // Answers whatever clipboard requests have come in: called after round trips
 // that may have left events waiting inside xcb, out of the socket's sight.
 void ServeQueuedEvents();
-
-// xcb replies and events are malloc'ed; this gives them one owner.
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
-{
-    return {reply, &std::free};
-}
 
 // An event's type without the bit that marks it as sent by another client.
 inline int EventType(const xcb_generic_event_t* event)
