@@ -71,7 +71,7 @@ std::string ExtensionOf(std::string_view path, const FileNameRules& rules)
     return std::string(ExtensionView(path, rules));
 }
 
-std::string BaseName(std::string_view path, const FileNameRules& rules)
+std::string GetBaseName(std::string_view path, const FileNameRules& rules)
 {
     const std::string file = FilePart(path, rules);
     const std::string extension = ExtensionOf(path, rules);
@@ -89,7 +89,7 @@ bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
     if (!EqualsIgnoringCase(extension, "pb") && !EqualsIgnoringCase(extension, "pbi")
         && !EqualsIgnoringCase(extension, "pbp"))
         return false;
-    // The base name as BaseName cuts it.
+    // The base name as GetBaseName cuts it.
     const std::string_view file = FilePartView(fileName, rules);
     const std::size_t cut = extension.size() + 1;
     const std::string_view base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
@@ -99,7 +99,7 @@ bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
 
 std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules)
 {
-    return FolderPart(entryPath, rules) + BaseName(entryPath, rules) + "_Example." + ExtensionOf(entryPath, rules);
+    return FolderPart(entryPath, rules) + GetBaseName(entryPath, rules) + "_Example." + ExtensionOf(entryPath, rules);
 }
 
 } // namespace library

@@ -17,7 +17,7 @@ std::string FolderPart(std::string_view path, const FileNameRules& rules = platf
 // The text after the last dot of the file part, up to the end (or to a double quote where quotes delimit names).
 std::string ExtensionOf(std::string_view path, const FileNameRules& rules = platform::NativeFileNameRules());
 // The file part without its last extension; a trailing separator gives "".
-std::string BaseName(std::string_view path, const FileNameRules& rules = platform::NativeFileNameRules());
+std::string GetBaseName(std::string_view path, const FileNameRules& rules = platform::NativeFileNameRules());
 // A name shown in the tree: extension pb, pbi or pbp and not an example file.
 bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules = platform::NativeFileNameRules());
 // Folder part + base name + "_Example." + the extension as spelled.

@@ -32,11 +32,6 @@ LibraryItem MakeLibraryItem(std::string path, std::uint32_t nameLength, int leve
     return item;
 }
 
-void LibraryModel::AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder)
-{
-    items_.push_back(MakeLibraryItem(std::move(path), nameLength, level, isFolder));
-}
-
 void LibraryModel::AddItems(std::vector<LibraryItem>&& items)
 {
     if (items_.empty()) {

@@ -30,9 +30,8 @@ class LibraryModel final : public QAbstractItemModel {
 public:
     LibraryModel(QIcon folderIcon, QIcon sourceIcon);
 
-    // Changing the list: BeginChange, any number of AddItem, EndChange.
+    // Changing the list: BeginChange, any number of AddItems, EndChange.
     void BeginChange();
-    void AddItem(std::string path, std::uint32_t nameLength, int level, bool isFolder);
     void AddItems(std::vector<LibraryItem>&& items);
     void EndChange();
     void Clear();

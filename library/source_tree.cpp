@@ -42,11 +42,6 @@ SourceTree::~SourceTree()
     Release();
 }
 
-std::string SourceTree::GetBaseName(const std::string& path) const
-{
-    return library::BaseName(path);
-}
-
 QIcon SourceTree::GetExtensionIcon(const std::string& extension) const
 {
     return platform::TextFileIcon(extension);

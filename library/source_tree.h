@@ -24,8 +24,6 @@ public:
     SourceTree(const SourceTree&) = delete;
     SourceTree& operator=(const SourceTree&) = delete;
 
-    // The file part of path (after the last "/" or "\") without its last extension.
-    std::string GetBaseName(const std::string& path) const;
     // The icon the desktop shows for files with this extension (no dot).
     QIcon GetExtensionIcon(const std::string& extension) const;
     // The icon for path: a folder icon for a folder, else its extension's icon.

@@ -22,9 +22,6 @@ bool SetClipboardText(const QString& text);
 // dispatching any of the program's own events.
 void WaitServingClipboard(int milliseconds);
 
-// True once another program has fetched the text of the last SetClipboardText.
-bool ClipboardTextFetched();
-
 // How many times other programs have fetched the text of the last
 // SetClipboardText (asking for the text itself, not for the list of formats).
 int ClipboardFetchCount();

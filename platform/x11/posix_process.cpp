@@ -16,7 +16,6 @@ namespace {
 char g_selfPath[4096];
 char g_reportArgument[64];
 std::uintptr_t g_stackLow = 0;
-std::uintptr_t g_stackHigh = 0;
 alignas(16) char g_alternateStack[64 * 1024];
 
 // A fault address this close below or inside the low end of the main stack
@@ -66,7 +65,6 @@ void NoteMainStack()
     std::size_t size = 0;
     if (::pthread_attr_getstack(&attr, &low, &size) == 0) {
         g_stackLow = reinterpret_cast<std::uintptr_t>(low);
-        g_stackHigh = g_stackLow + size;
     }
     ::pthread_attr_destroy(&attr);
 }

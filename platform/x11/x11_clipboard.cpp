@@ -127,12 +127,6 @@ void WaitServingClipboard(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-bool ClipboardTextFetched()
-{
-    x11::ClipboardSelection* selection = Selection();
-    return selection != nullptr && selection->Fetched();
-}
-
 int ClipboardFetchCount()
 {
     x11::ClipboardSelection* selection = Selection();

@@ -31,9 +31,8 @@ public:
     bool Owns() const { return owns_; }
     const std::string& OwnedText() const { return *text_; }
 
-    // True once a program asked for the owned text itself (not just for the
+    // How often programs asked for the owned text itself (not just for the
     // list of targets or the time stamp) since the last Own.
-    bool Fetched() const { return fetches_ > 0; }
     int FetchCount() const { return fetches_; }
 
     // True while an incremental transfer to some program is still going on.

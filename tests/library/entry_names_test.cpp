@@ -25,7 +25,7 @@ struct PlatformCase {
 using platform::kPosixFileNameRules;
 using platform::kWindowsFileNameRules;
 
-TEST(EntryNames, BaseName)
+TEST(EntryNames, GetBaseName)
 {
     const PlatformCase cases[] = {
         {"two dots", "a.b.pb", "a.b", "a.b"},
@@ -43,10 +43,10 @@ TEST(EntryNames, BaseName)
         {"dot file", ".pb", "", ""},
     };
     for (const PlatformCase& c : cases) {
-        EXPECT_EQ(library::BaseName(c.input, kPosixFileNameRules), c.posix) << c.name;
-        EXPECT_EQ(library::BaseName(c.input, kWindowsFileNameRules), c.windows) << c.name;
+        EXPECT_EQ(library::GetBaseName(c.input, kPosixFileNameRules), c.posix) << c.name;
+        EXPECT_EQ(library::GetBaseName(c.input, kWindowsFileNameRules), c.windows) << c.name;
     }
-    EXPECT_EQ(library::BaseName("/lib/a\\b.pb"), "a\\b") << "Linux names follow the POSIX rules";
+    EXPECT_EQ(library::GetBaseName("/lib/a\\b.pb"), "a\\b") << "Linux names follow the POSIX rules";
 }
 
 // The names that once made one entry's commands act on another entry's files.
