@@ -1,5 +1,6 @@
 // Fuzz target: the styling pass and folding over arbitrary bytes in a real Scintilla document.
 #include "highlight/highlighter.h"
+#include "highlight/scintilla_view.h"
 #include "viewer/code_viewer.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -24,11 +25,6 @@ struct Session {
 
 Session* session = nullptr;
 
-long Send(QsciScintillaBase* control, unsigned int message, unsigned long w = 0, long l = 0)
-{
-    return control->SendScintilla(message, w, l);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -50,32 +46,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 {
     const int id = session->viewer->GetViewId();
     QsciScintillaBase* control = Highlighter::ViewControl(id);
+    const Highlighter::ScintillaView view(control);
     const auto* text = reinterpret_cast<const char*>(bytes);
 
     // Every byte goes in, NULs and broken UTF-8 included, past what LoadFile would clean.
     Highlighter::SetViewOption(id, Highlighter::ReadOnly, 0);
-    Send(control, QsciScintillaBase::SCI_SHOWLINES, 0, Send(control, QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+    view.ShowLines(0, view.LineCount() - 1);
     Highlighter::ClearText(id);
-    control->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), text);
+    view.SendPointer(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), text);
     Highlighter::StyleLines(id, 0, -1, -1);
 
     // Collapse every block as the viewer does after a load.
-    const long lines = Send(control, QsciScintillaBase::SCI_GETLINECOUNT);
+    const long lines = view.LineCount();
     for (long line = 0; line < lines; ++line) {
-        if (Send(control, QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) & 0x2000)
-            Send(control, QsciScintillaBase::SCI_TOGGLEFOLD, static_cast<unsigned long>(line));
+        if (view.FoldLevel(line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
+            view.ToggleFold(line);
     }
 
     // An edit in the middle, then a partial pass from a line chosen by the
     // input, with an end position that may cut a token or a character.
     if (size > 2) {
         const std::size_t middle = size / 2;
-        control->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(middle),
-                               QByteArray(text, static_cast<qsizetype>(middle)).constData());
-        const long total = Send(control, QsciScintillaBase::SCI_GETLINECOUNT);
+        view.SendPointer(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(middle),
+                         QByteArray(text, static_cast<qsizetype>(middle)).constData());
+        const long total = view.LineCount();
         const int first = static_cast<int>(bytes[0] % (total + 1));
         const int last = bytes[1] == 0xFF ? -1 : first + bytes[1] % 8;
-        const long length = Send(control, QsciScintillaBase::SCI_GETTEXTLENGTH);
+        const long length = view.TextLength();
         const int end = bytes[2] == 0xFF ? -1 : static_cast<int>(static_cast<long>(bytes[2]) * length / 255);
         Highlighter::StyleLines(id, first, last, end);
     }

@@ -27,7 +27,7 @@ const ScintillaView* ViewOf(int viewId, ScintillaView& storage, ViewRecord** rec
 
 }  // namespace
 
-void SetViewOption(int viewId, int option, int value)
+void SetViewOption(int viewId, ViewOption option, int value)
 {
     ViewRecord* record = FindView(viewId);
     if (!record)
@@ -54,7 +54,7 @@ void SetMarginWidth(int viewId, int margin, int width)
     ScintillaView(record->control).SetMarginWidth(margin, width);
 }
 
-void SetViewColor(int viewId, int item, int color)
+void SetViewColor(int viewId, ColorItem item, int color)
 {
     ScintillaView storage(nullptr);
     const ScintillaView* view = ViewOf(viewId, storage);

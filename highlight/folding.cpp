@@ -3,13 +3,9 @@
 
 namespace Highlighter {
 
-namespace {
-constexpr int kFoldMargin = 2;
-}
-
 void FoldOnMarginClick(const ScintillaView& view, long position, int margin)
 {
-    if (margin != kFoldMargin)
+    if (margin != FoldMargin)
         return;
     const long line = view.LineFromPosition(position);
     if (view.FoldLevel(line) & kFoldHeader)

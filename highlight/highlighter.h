@@ -24,6 +24,9 @@ enum ColorItem : int {
 };
 enum FontFlags : int { Bold = 0x100, Italic = 0x200, Underline = 4 };
 
+// The margin whose clicks fold and unfold blocks.
+constexpr int FoldMargin = 2;
+
 // Passed to CreateView instead of an id to let the module pick a free one.
 constexpr int AnyViewId = -1;
 
@@ -48,16 +51,16 @@ void FreeView(int viewId);
 void AddKeywords(int viewId, const QString& words, int style, int flags);
 // The entry stays valid until the table changes (AddKeywords, FreeView).
 const KeywordEntry* FindKeyword(int viewId, std::string_view utf8Word);
-void SetLexerOption(int viewId, int option, const QString& text);  // SeparatorChars
-void SetLexerOption(int viewId, int option, int value);            // NumberStyle
+void SetLexerOption(int viewId, LexerOption option, const QString& text);  // SeparatorChars
+void SetLexerOption(int viewId, LexerOption option, int value);            // NumberStyle
 void UpdateLineNumberMargin(int viewId);
 
 // Last line -1 (or past the end) means the last line; end position -1 means no limit.
 void StyleLines(int viewId, int firstLine, int lastLine, int endPosition);
 
-void SetViewOption(int viewId, int option, int value);
+void SetViewOption(int viewId, ViewOption option, int value);
 void SetMarginWidth(int viewId, int margin, int width);
-void SetViewColor(int viewId, int item, int color);
+void SetViewColor(int viewId, ColorItem item, int color);
 void SetViewFont(int viewId, const QString& name, int size);
 void SetStyleFont(int viewId, int style, const QString& name, int size, int flags);
 void SetStyleColors(int viewId, int style, int foreground, int background);

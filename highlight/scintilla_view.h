@@ -1,4 +1,4 @@
-// Typed wrapper over the Scintilla messages that the Highlighter sends to a view's control.
+// Typed wrapper over the Scintilla messages that Quillbox sends to a view's control.
 #pragma once
 
 #include <Qsci/qsciscintillabase.h>
@@ -33,9 +33,13 @@ class ScintillaView {
         return reinterpret_cast<const char*>(Send(Base::SCI_GETRANGEPOINTER, position, length));
     }
     long TextLength() const { return Send(Base::SCI_GETTEXTLENGTH); }
+    const char* CharacterPointer() const { return reinterpret_cast<const char*>(Send(Base::SCI_GETCHARACTERPOINTER)); }
     void ClearAll() const { Send(Base::SCI_CLEARALL); }
     void SetText(const char* zeroTerminatedUtf8) const { SendPointer(Base::SCI_SETTEXT, 0, zeroTerminatedUtf8); }
     void SetReadOnly(int value) const { Send(Base::SCI_SETREADONLY, value); }
+    void SetUndoCollection(int on) const { Send(Base::SCI_SETUNDOCOLLECTION, on); }
+    void EmptyUndoBuffer() const { Send(Base::SCI_EMPTYUNDOBUFFER); }
+    void GotoLine(long line) const { Send(Base::SCI_GOTOLINE, line); }
 
     // Styling
     long EndStyled() const { return Send(Base::SCI_GETENDSTYLED); }
@@ -49,6 +53,7 @@ class ScintillaView {
     void SetFoldLevel(long line, int level) const { Send(Base::SCI_SETFOLDLEVEL, line, level); }
     void ToggleFold(long line) const { Send(Base::SCI_TOGGLEFOLD, line); }
     void EnsureVisible(long line) const { Send(Base::SCI_ENSUREVISIBLE, line); }
+    void ShowLines(long first, long last) const { Send(Base::SCI_SHOWLINES, first, last); }
 
     // Margins and markers
     void SetMarginWidth(int margin, long pixels) const { Send(Base::SCI_SETMARGINWIDTHN, margin, pixels); }

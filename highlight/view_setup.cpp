@@ -14,7 +14,6 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr int kMarginSymbols = 1;
-constexpr int kMarginFold = 2;
 constexpr long kNoColour = -1;
 
 struct FoldMarker {
@@ -39,8 +38,8 @@ void SendSetUp(const ScintillaView& view)
     view.Send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     view.Send(Sci::SCI_SETLEXER, Sci::SCLEX_CONTAINER);
     view.SetMarginWidth(kMarginSymbols, 0);
-    view.SetMarginSensitive(kMarginFold, 1);
-    view.SetMarginMask(kMarginFold, static_cast<long>(Sci::SC_MASK_FOLDERS));
+    view.SetMarginSensitive(FoldMargin, 1);
+    view.SetMarginMask(FoldMargin, static_cast<long>(Sci::SC_MASK_FOLDERS));
     for (const FoldMarker& m : kFoldMarkers) {
         view.MarkerDefine(m.marker, m.symbol);
         if (m.foreground != kNoColour)
@@ -180,7 +179,7 @@ const KeywordEntry* FindKeyword(int viewId, std::string_view utf8Word)
     return record ? FindWord(record->state, utf8Word) : nullptr;
 }
 
-void SetLexerOption(int viewId, int option, const QString& text)
+void SetLexerOption(int viewId, LexerOption option, const QString& text)
 {
     ViewRecord* record = FindView(viewId);
     if (!record || option != SeparatorChars || text == record->state.separatorChars)
@@ -190,7 +189,7 @@ void SetLexerOption(int viewId, int option, const QString& text)
     StyleLines(viewId, 0, -1, -1);
 }
 
-void SetLexerOption(int viewId, int option, int value)
+void SetLexerOption(int viewId, LexerOption option, int value)
 {
     ViewRecord* record = FindView(viewId);
     if (!record || option != NumberStyle || value == record->state.numberStyle)

@@ -2,6 +2,7 @@
 #include "viewer/code_viewer.h"
 
 #include "highlight/highlighter.h"
+#include "highlight/scintilla_view.h"
 #include "platform/file_system.h"
 #include "settings/app_data_folder.h"
 #include "settings/preference_file.h"
@@ -47,34 +48,7 @@ std::string CutNotice(std::size_t shownBytes)
     return line;
 }
 
-constexpr int kFoldMargin = 2;
-constexpr int kFoldHeaderFlag = 0x2000; // SC_FOLDLEVELHEADERFLAG
-
-// The few messages the viewer sends past the Highlighter, named.
-class ViewMessages {
-public:
-    explicit ViewMessages(QsciScintillaBase* control) : control_(control) {}
-    int LineCount() const { return static_cast<int>(control_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)); }
-    void GotoLine(int line) { control_->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, static_cast<unsigned long>(line)); }
-    int FoldLevel(int line) const
-    {
-        return static_cast<int>(control_->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
-    }
-    void ToggleFold(int line) { control_->SendScintilla(QsciScintillaBase::SCI_TOGGLEFOLD, static_cast<unsigned long>(line)); }
-    void ShowAllLines()
-    {
-        const int lineCount = LineCount();
-        control_->SendScintilla(QsciScintillaBase::SCI_SHOWLINES, 0UL, static_cast<long>(lineCount - 1));
-    }
-    void StopUndoHistory()
-    {
-        control_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-        control_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    }
-
-private:
-    QsciScintillaBase* control_;
-};
+using Highlighter::ScintillaView;
 
 // Appends every value of the current group's keys that passes keep, each followed by one space.
 template <typename Keep>
@@ -95,8 +69,10 @@ void CollectKeyValues(PreferenceFile& file, QString& words, Keep keep)
 void ClearForText(int viewId)
 {
     Highlighter::SetViewOption(viewId, Highlighter::ReadOnly, 0);
-    if (QsciScintillaBase* control = Highlighter::ViewControl(viewId))
-        ViewMessages(control).ShowAllLines();
+    if (QsciScintillaBase* control = Highlighter::ViewControl(viewId)) {
+        const ScintillaView view(control);
+        view.ShowLines(0, view.LineCount() - 1);
+    }
     Highlighter::ClearText(viewId);
 }
 
@@ -145,7 +121,7 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
         ViewId = created;
 
     SetViewOption(ViewId, LineNumberExtraWidth, 10);
-    SetMarginWidth(ViewId, kFoldMargin, 24);
+    SetMarginWidth(ViewId, FoldMargin, 24);
     // Background, foreground and font reset every style, so they come before any per-style setting.
     SetViewColor(ViewId, CaretLine, CurrentLineColor);
     SetViewColor(ViewId, Background, BackgroundColor);
@@ -186,8 +162,11 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
     // Nobody can edit a preview, yet every load would otherwise keep the old
     // and the new text in the undo history: memory grew by several times the
     // file's size with each selection change.
-    if (QsciScintillaBase* control = ViewControl(ViewId))
-        ViewMessages(control).StopUndoHistory();
+    if (QsciScintillaBase* control = ViewControl(ViewId)) {
+        const ScintillaView view(control);
+        view.SetUndoCollection(0);
+        view.EmptyUndoBuffer();
+    }
 }
 
 // Later registrations of a word replace earlier ones, which is how "(" ends as
@@ -286,8 +265,8 @@ bool CodeViewer::LoadFile(const std::string& path)
     Highlighter::StyleLines(ViewId, 0, -1, -1);
 
     if (QsciScintillaBase* control = Highlighter::ViewControl(ViewId)) {
-        ViewMessages view(control);
-        const int lineCount = view.LineCount();
+        const ScintillaView view(control);
+        const long lineCount = view.LineCount();
         view.GotoLine(lineCount - 1);
         // Every toggle resizes the scroll bar, and the scroll area answers
         // each resize with a queued relayout: tens of thousands of them after
@@ -297,8 +276,8 @@ bool CodeViewer::LoadFile(const std::string& path)
             const QSignalBlocker quiet(bar);
             // Blocks come up expanded; toggling every header, outer ones first,
             // leaves nested blocks collapsed too when their parent is opened.
-            for (int line = 0; line < lineCount; ++line) {
-                if (view.FoldLevel(line) & kFoldHeaderFlag)
+            for (long line = 0; line < lineCount; ++line) {
+                if (view.FoldLevel(line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
                     view.ToggleFold(line);
             }
         }

@@ -34,17 +34,19 @@ public:
     void Destroy();
 
     std::int32_t ViewId = 0;
-    std::int32_t StyleBasicKeyword = 1;
-    std::int32_t StyleComment = 2;
-    std::int32_t StyleString = 3;
-    std::int32_t StyleNumber = 4;
-    std::int32_t StyleSeparator = 5;
-    std::int32_t StyleOperator = 6;
-    std::int32_t StyleStructure = 7;
-    std::int32_t StyleConstant = 8;
-    std::int32_t StylePureKeyword = 9;
-    std::int32_t StyleCustomKeyword = 10;
-    std::int32_t StylePointer = 11;
+    // The Scintilla style number of each kind of token; fixed, since the
+    // reference dumps and the IDE's look both name styles by these numbers.
+    static constexpr std::int32_t StyleBasicKeyword = 1;
+    static constexpr std::int32_t StyleComment = 2;
+    static constexpr std::int32_t StyleString = 3;
+    static constexpr std::int32_t StyleNumber = 4;
+    static constexpr std::int32_t StyleSeparator = 5;
+    static constexpr std::int32_t StyleOperator = 6;
+    static constexpr std::int32_t StyleStructure = 7;
+    static constexpr std::int32_t StyleConstant = 8;
+    static constexpr std::int32_t StylePureKeyword = 9;
+    static constexpr std::int32_t StyleCustomKeyword = 10;
+    static constexpr std::int32_t StylePointer = 11;
 
     // Colours as the IDE stores them: 0xBBGGRR.
     std::int32_t OperatorColor = 0;
