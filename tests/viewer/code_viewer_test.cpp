@@ -38,40 +38,47 @@ protected:
     static Base* Control(const CodeViewer& viewer) { return Highlighter::ViewControl(viewer.GetViewId()); }
 };
 
+// Read off the view the viewer built, so that a default lost between the
+// preference file and the control shows, not only one lost in the reading.
 TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
 {
     const auto viewer = MakeViewer();
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    const auto fore = [control](long style) { return Send(control, Base::SCI_STYLEGETFORE, style); };
+    const auto back = [control](long style) { return Send(control, Base::SCI_STYLEGETBACK, style); };
     const struct {
         const char* name;
-        std::int32_t value;
-        std::int32_t expected;
-    } fields[] = {
-        {"OperatorColor", viewer->OperatorColor, 255},
-        {"NormalTextColor", viewer->NormalTextColor, 2264541},
-        {"BasicKeywordColor", viewer->BasicKeywordColor, 65280},
-        {"NumberColor", viewer->NumberColor, 16711680},
-        {"StringColor", viewer->StringColor, 7633275},
-        {"CommentColor", viewer->CommentColor, 16239493},
-        {"SeparatorColor", viewer->SeparatorColor, 16777215},
-        {"PureKeywordColor", viewer->PureKeywordColor, 42752},
-        {"PointerColor", viewer->PointerColor, 65535},
-        {"StructureColor", viewer->StructureColor, 5997609},
-        {"ConstantColor", viewer->ConstantColor, 4800891},
-        {"CustomKeywordColor", viewer->CustomKeywordColor, 65280},
-        {"CurrentLineColor", viewer->CurrentLineColor, 8421504},
-        {"BackgroundColor", viewer->BackgroundColor, 16777215},
-        {"LineNumberColor", viewer->LineNumberColor, 0},
-        {"LineNumberBackColor", viewer->LineNumberBackColor, 16777215},
-        {"SelectionColor", viewer->SelectionColor, 0},
-        {"SelectionFrontColor", viewer->SelectionFrontColor, 16777215},
-        {"EditorFontSize", viewer->EditorFontSize, 10},
-        {"EnableKeywordBolding", viewer->EnableKeywordBolding, 1},
-        {"StyleBasicKeyword", viewer->StyleBasicKeyword, 1},
-        {"StylePointer", viewer->StylePointer, 11},
+        long value;
+        long expected;
+    } looks[] = {
+        {"basic keywords", fore(1), 65280},
+        {"comments", fore(2), 16239493},
+        {"strings", fore(3), 7633275},
+        {"numbers", fore(4), 16711680},
+        {"separators", fore(5), 16777215},
+        {"operators", fore(6), 255},
+        {"structures", fore(7), 5997609},
+        {"constants", fore(8), 4800891},
+        {"pure keywords", fore(9), 42752},
+        {"custom keywords follow basic keywords", fore(10), 65280},
+        {"pointers", fore(11), 65535},
+        {"normal text", fore(Base::STYLE_DEFAULT), 2264541},
+        {"background", back(Base::STYLE_DEFAULT), 16777215},
+        {"current line", Send(control, Base::SCI_GETCARETLINEBACK), 8421504},
+        {"line numbers", fore(Base::STYLE_LINENUMBER), 0},
+        {"line number background", back(Base::STYLE_LINENUMBER), 16777215},
+        {"font size", Send(control, Base::SCI_STYLEGETSIZE, Base::STYLE_DEFAULT), 10},
+        {"keywords bold", Send(control, Base::SCI_STYLEGETBOLD, 1), 1},
     };
-    for (const auto& field : fields)
-        EXPECT_EQ(field.value, field.expected) << field.name;
-    EXPECT_EQ(viewer->EditorFontName, QStringLiteral("Courier"));
+    for (const auto& look : looks)
+        EXPECT_EQ(look.value, look.expected) << look.name;
+    char font[64] = {};
+    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT), font);
+    EXPECT_STREQ(font, "Courier");
+    // Scintilla has no getter for the selection's colours.
+    EXPECT_EQ(viewer->SelectionColor, 0);
+    EXPECT_EQ(viewer->SelectionFrontColor, 16777215);
     EXPECT_TRUE(viewer->CustomKeywords.isEmpty());
     EXPECT_TRUE(viewer->FoldStartWords.isEmpty());
     EXPECT_TRUE(viewer->FoldEndWords.isEmpty());
