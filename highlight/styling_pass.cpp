@@ -258,15 +258,6 @@ NumberScan ScanNumber(ViewState& state, const unsigned char* text, int count)
     return Scan(state, text, count);
 }
 
-bool IsSeparator(ViewState& state, unsigned char byte, const KeywordEntry** entry)
-{
-    RefreshByteClasses(state);
-    const ByteClass& item = state.byteClasses[byte];
-    if (entry)
-        *entry = item.separator ? item.entry : nullptr;
-    return item.separator;
-}
-
 void SetStylingMode(StylingMode mode) { gMode = mode; }
 StylingMode CurrentStylingMode() { return gMode; }
 

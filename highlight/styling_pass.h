@@ -33,7 +33,6 @@ struct NumberScan {
     int digits = 0;
 };
 NumberScan ScanNumber(ViewState& state, const unsigned char* text, int count);
-bool IsSeparator(ViewState& state, unsigned char byte, const KeywordEntry** entry);
 
 // How the pass hands token styles to Scintilla. Both store the same bytes:
 // PerToken sends SCI_SETSTYLING for every token, Batched collects the styles of
