@@ -25,17 +25,19 @@
 
 namespace {
 
-// The IDE's main window as the transient parent keeps the tool panel above it.
-void StayAboveIde(MainWindow& window)
+// The IDE's main window as the transient parent keeps the tool panel above
+// it; the caller keeps the returned stand-in for the IDE's window while the
+// panel lives.
+std::unique_ptr<QWindow> StayAboveIde(MainWindow& window)
 {
     const std::uint32_t ide = platform::ResolveToolWindow(ReadToolHandle("PB_TOOL_MainWindow"));
     if (ide == 0)
-        return;
+        return nullptr;
     window.winId();
-    static std::unique_ptr<QWindow> foreign;
-    foreign.reset(QWindow::fromWinId(ide));
+    std::unique_ptr<QWindow> foreign(QWindow::fromWinId(ide));
     if (foreign != nullptr && window.windowHandle() != nullptr)
         window.windowHandle()->setTransientParent(foreign.get());
+    return foreign;
 }
 
 void EnableMouseTracking(QWidget& root)
@@ -72,9 +74,9 @@ int RunQuillbox(int argc, char** argv)
     platform::EndOnSessionSignals();
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [] { platform::EndProcessNow(); });
 
-    QWidget ownerWindow;
-    ownerWindow.setWindowTitle(QStringLiteral("Quillbox Invisible"));
-
+    // Qt's tool window needs no hidden owner to stay off the task bar. The
+    // IDE's window, once known, outlives the panel that lies above it.
+    std::unique_ptr<QWindow> ideWindow;
     const WindowMode mode = platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone
                                                                              : WindowMode::Tool;
     MainWindow window(mode, libraryFolder);
@@ -90,7 +92,7 @@ int RunQuillbox(int argc, char** argv)
         const QRect screen = window.screen()->availableGeometry();
         window.move(screen.center() - QPoint(window.width() / 2, window.height() / 2));
     } else {
-        StayAboveIde(window);
+        ideWindow = StayAboveIde(window);
     }
 
     if (QTreeView* tree = window.Tree().Control())

@@ -36,7 +36,7 @@ constexpr qint64 kSettleLimitMs = 1500;
 } // namespace
 
 MainLoop::MainLoop(MainWindow& window, Dispatcher& dispatcher)
-    : QObject(&window), window_(window), dispatcher_(dispatcher)
+    : window_(window), dispatcher_(dispatcher)
 {
     ModalScope::WhenAllClosed([this] { QTimer::singleShot(kRecheckDelayMs, this, [this] { CheckForeground(); }); });
     settleTimer_.setSingleShot(true);

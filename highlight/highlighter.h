@@ -44,8 +44,9 @@ struct KeywordEntry {
 void CreateKeywordTable();
 
 // 0 on failure; on success nonzero: the chosen id for AnyViewId, else 1. A used id
-// gets a new control and state (its keyword entries stay). A control without
-// parent belongs to the module until FreeView; otherwise to its Qt parent.
+// gets a new control and state (its keyword entries stay). The control belongs
+// to the module until FreeView deletes it; a Qt parent destroyed before that
+// takes the control and its state with it.
 int CreateView(int viewId, QWidget* parent, int x, int y, int width, int height, int options);
 void FreeView(int viewId);
 void AddKeywords(int viewId, const QString& words, int style, int flags);

@@ -112,8 +112,7 @@ int CreateView(int viewId, QWidget* parent, int x, int y, int width, int height,
     auto* control = new (std::nothrow) QsciScintillaBase(parent);
     if (!control)
         return 0;
-    if (!parent)
-        record->ownedControl.reset(control);
+    record->ownedControl.reset(control);
     record->control = control;
     control->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     control->setGeometry(x, y, width, height);

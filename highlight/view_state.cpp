@@ -14,9 +14,8 @@ namespace {
 
 using ViewMap = std::unordered_map<int, std::unique_ptr<ViewRecord>>;
 
-// Views still alive when the program ends: a control without parent can only
-// be deleted while the application object exists; after it, the process end
-// takes it.
+// Views still alive when the program ends: a control can only be deleted
+// while the application object exists; after it, the process end takes it.
 struct ViewRegistry {
     ViewMap views;
     ~ViewRegistry()
@@ -78,10 +77,7 @@ void DestroyView(int viewId)
         return;
     std::unique_ptr<ViewRecord> record = std::move(found->second);
     views.erase(found);
-    if (record->ownedControl)
-        record->ownedControl.reset();
-    else
-        delete record->control;
+    record->ownedControl.reset();
 }
 
 const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word)

@@ -42,7 +42,9 @@ struct ViewState {
 
 struct ViewRecord {
     QsciScintillaBase* control = nullptr;
-    std::unique_ptr<QsciScintillaBase> ownedControl;  // only for a control without Qt parent
+    // The control's one owner. A Qt parent destroyed first takes the control
+    // with it, and the record goes then too (AttachView).
+    std::unique_ptr<QsciScintillaBase> ownedControl;
     ViewState state;
 };
 

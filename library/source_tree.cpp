@@ -73,10 +73,10 @@ void SourceTree::ScanFolder(const std::string& folder, int level)
 
 void SourceTree::Create(int treeControl, const std::string& root)
 {
-    auto* view = new library::LibraryView(parent_);
+    view_ = std::make_unique<library::LibraryView>(parent_);
+    library::LibraryView* view = view_.get();
     view->setGeometry(0, 0, 0, 0);
     view->setObjectName(QStringLiteral("TreeControl"));
-    view_ = view;
     TreeControl = treeControl;
 
     RootFolder = library::LibraryRootOf(root);
@@ -146,9 +146,8 @@ void SourceTree::Release()
     SourceIcon = QIcon();
     if (model_)
         model_->Clear();
-    // The view goes before the model it shows; its parent may have taken it already.
-    delete view_.data();
-    view_ = nullptr;
+    // The view goes before the model it shows.
+    view_.reset();
     model_.reset();
 }
 
@@ -160,7 +159,7 @@ void SourceTree::Destroy()
 
 QTreeView* SourceTree::Control()
 {
-    return view_.data();
+    return view_.get();
 }
 
 int SourceTree::SelectedIndex() const

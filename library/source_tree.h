@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPointer>
 #include <QTreeView>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@ class QWidget;
 
 namespace library {
 class LibraryModel;
+class LibraryView;
 } // namespace library
 
 // Owns the tree control, its two icons and the path of every item. Paths are
@@ -19,6 +19,8 @@ class LibraryModel;
 // itself through Control() for its signals, colours and font.
 class SourceTree {
 public:
+    // The control is a child of parent (or of whatever Qt moves it into) but
+    // belongs to the tree, which deletes it first: parent must outlive the tree.
     SourceTree(int treeControl, QWidget* parent, const std::string& root);
     ~SourceTree();
     SourceTree(const SourceTree&) = delete;
@@ -70,5 +72,5 @@ private:
     QWidget* parent_ = nullptr;
     std::size_t scanSizeHint_ = 0;
     std::unique_ptr<library::LibraryModel> model_;
-    QPointer<QTreeView> view_;
+    std::unique_ptr<library::LibraryView> view_;
 };
