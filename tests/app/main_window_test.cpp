@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class MainWindowTest : public ::testing::Test {
@@ -152,35 +154,55 @@ TEST_F(MainWindowTest, CoversAnEditorSmallerThanTheMinimum)
     EXPECT_EQ(window->size(), QSize(280, 300));
 }
 
-TEST_F(MainWindowTest, MenusCarryTheirIdsAndCaptions)
+// The menus as the user meets them, top to bottom ("-" a separator, "[x]"
+// an item that takes a check mark), each item with the event it sends.
+QStringList Shown(QMenu* menu, const std::function<int(QAction*)>& chosen)
 {
-    const std::pair<int, const char*> items[] = {
-        {ids::OpenSource, "Open Source"}, {ids::OpenExample, "Open Example"}, {ids::OpenFolder, "Open Folder"},
-        {ids::PasteInclude, "Paste XIncludeFile to IDE"}, {ids::CopyInclude, "Copy XIncludeFile to Clipboard"},
-        {ids::PasteSource, "Paste Source to IDE"}, {ids::CopySource, "Copy Source to Clipboard"},
-        {ids::NewFolder, "New Folder"}, {ids::NewSource, "New Source"}, {ids::Rename, "Rename"},
-        {ids::Delete, "Delete"},
-        {ids::DoubleclickOpenSource, "Open Source"}, {ids::DoubleclickOpenExample, "Open Example"},
-        {ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE"},
-        {ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard"},
-        {ids::DoubleclickPasteSource, "Paste Source to IDE"}, {ids::DoubleclickCopySource, "Copy Source to Clipboard"},
-        {ids::About, "About"},
-        {ids::Website, "Website"},
-    };
-    for (const auto& [id, caption] : items) {
-        QAction* item = window->MenuItem(id);
-        ASSERT_NE(item, nullptr) << id;
-        EXPECT_EQ(item->text(), QString::fromUtf8(caption)) << id;
-        EXPECT_FALSE(item->icon().isNull()) << id;
+    QStringList lines;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator())
+            lines << QStringLiteral("-");
+        else if (item->menu() != nullptr)
+            lines << item->text() + QStringLiteral(" >");
+        else
+            lines << (item->isCheckable() ? QStringLiteral("[x] ") : QString()) + item->text() + QStringLiteral(" = ")
+                    + QString::number(chosen(item));
+        if (!item->isSeparator() && item->menu() == nullptr)
+            EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
     }
-    // The pop-up menu's order, separators as empty captions.
-    QStringList order;
-    for (const QAction* action : window->EntryMenu()->actions())
-        order << action->text();
-    EXPECT_EQ(order, (QStringList{"Open Source", "Open Example", "Open Folder", "", "Paste XIncludeFile to IDE",
-                                  "Copy XIncludeFile to Clipboard", "Paste Source to IDE", "Copy Source to Clipboard",
-                                  "", "New Folder", "New Source", "Rename", "Delete"}));
+    return lines;
+}
+
+TEST_F(MainWindowTest, MenusShowTheirItemsAndEachSendsItsEvent)
+{
+    // The pop-up's choice comes back from its modal loop and is sent by the
+    // item it names; the menu bar's items send their event when triggered.
+    const auto fromPopUp = [](QAction* item) { return item->data().toInt(); };
+    const auto whenTriggered = [this](QAction* item) {
+        int sent = -1;
+        const auto connection = QObject::connect(window.get(), &MainWindow::MenuChosen, [&sent](int id) { sent = id; });
+        item->trigger();
+        QObject::disconnect(connection);
+        return sent;
+    };
+    EXPECT_EQ(Shown(window->EntryMenu(), fromPopUp),
+              (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-",
+                           "Paste XIncludeFile to IDE = 7", "Copy XIncludeFile to Clipboard = 8",
+                           "Paste Source to IDE = 23", "Copy Source to Clipboard = 24", "-", "New Folder = 9",
+                           "New Source = 10", "Rename = 25", "Delete = 11"}));
     EXPECT_EQ(window->MenuItem(ids::Rename)->shortcut(), QKeySequence(Qt::Key_F2));
+
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[0]->text(), QStringLiteral("Options"));
+    EXPECT_EQ(Shown(bar[0]->menu(), whenTriggered), QStringList{"On Doubleclick >"});
+    EXPECT_EQ(Shown(bar[0]->menu()->actions()[0]->menu(), whenTriggered),
+              (QStringList{"[x] Open Source = 17", "[x] Open Example = 18", "[x] Paste XIncludeFile to IDE = 19",
+                           "[x] Copy XIncludeFile to Clipboard = 20", "[x] Paste Source to IDE = 26",
+                           "[x] Copy Source to Clipboard = 27"}));
+    EXPECT_EQ(bar[1]->text(), QStringLiteral("?"));
+    EXPECT_EQ(Shown(bar[1]->menu(), whenTriggered), (QStringList{"About = 21", "Website = 22"}));
+
     EXPECT_EQ(window->TabPanel()->tabText(0), QStringLiteral("Source"));
     EXPECT_EQ(window->TabPanel()->tabText(1), QStringLiteral("Example"));
 }
