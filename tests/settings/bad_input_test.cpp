@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 #include "temporary_home.h"
+#include "tests/noise_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,9 @@ namespace {
 
 using namespace std::string_literals;
 
-// Bytes of every value, the same on every run.
 std::string NoiseBytes(std::size_t size)
 {
-    std::string bytes(size, '\0');
-    std::uint32_t state = 777;
-    for (char& c : bytes) {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>(state >> 24);
-    }
-    return bytes;
+    return test_support::NoiseBytes(size, 777);
 }
 
 struct ReadCase {

@@ -1,6 +1,7 @@
 // CodeViewer on preview files that are empty, binary, huge or wrongly encoded: each shows what it can.
 #include "highlight/highlighter.h"
 #include "viewer/code_viewer.h"
+#include "tests/noise_bytes.h"
 #include "tests/viewer/view_access.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -21,16 +22,9 @@ using Base = QsciScintillaBase;
 using viewer_test::Document;
 using viewer_test::Send;
 
-// Bytes of every value, the same on every run.
 std::string NoiseBytes(std::size_t size)
 {
-    std::string bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (char& c : bytes) {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>(state >> 24);
-    }
-    return bytes;
+    return test_support::NoiseBytes(size, 12345);
 }
 
 struct PreviewCase {
