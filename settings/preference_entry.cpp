@@ -1,6 +1,8 @@
 // Decoding, parsing and formatting of the settings dialect's lines.
 #include "settings/preference_entry.h"
 
+#include "text/encoding.h"
+
 #include <limits>
 
 namespace {
@@ -63,18 +65,7 @@ std::string DecodePreferenceBytes(std::string_view bytes)
 {
     if (bytes.size() > 2 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return std::string(bytes.substr(3));
-    std::string utf8;
-    utf8.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
+    return text::Latin1ToUtf8(bytes);
 }
 
 std::vector<PreferenceEntry> ParsePreferenceText(std::string_view utf8)
