@@ -3,7 +3,6 @@
 
 #include "highlight/keyword_table.h"
 
-#include <QCoreApplication>
 #include <QObject>
 #include <cstring>
 #include <unordered_map>
@@ -14,14 +13,13 @@ namespace {
 
 using ViewMap = std::unordered_map<int, std::unique_ptr<ViewRecord>>;
 
-// Views still alive when the program ends: a control can only be deleted
-// while the application object exists; after it, the process end takes it.
+// Views still alive when the program ends go with the process: a control
+// can be deleted only while the application object exists, and deleting one
+// now would have its destroyed hook reach into this registry as it goes.
 struct ViewRegistry {
     ViewMap views;
     ~ViewRegistry()
     {
-        if (QCoreApplication::instance())
-            return;
         for (auto& item : views)
             (void)item.second->ownedControl.release();
     }
