@@ -9,7 +9,8 @@
 namespace {
 
 // Valid UTF-8 without NUL, every line ending in CR LF and no other CR or LF:
-// what the view is promised.
+// what the view is promised. The check is written apart from text/ on
+// purpose: an oracle sharing the decoder's code would share its faults.
 bool IsViewText(const std::string& text)
 {
     std::size_t i = 0;

@@ -2,6 +2,7 @@
 #include "ide/ide_bridge.h"
 
 #include "ide/tool_handle.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 
 #include <QApplication>
@@ -114,8 +115,8 @@ void OpenInIde(const std::string& path)
 {
     // Files from archives and clones often keep an execute bit; a library
     // file is a document whatever its permissions, so it is only ever opened.
-    const QByteArray ide = qgetenv("PB_TOOL_IDE");
-    if (!ide.isEmpty() && platform::StartProgramWith(ide.toStdString(), path))
+    const std::string ide = platform::EnvironmentVariable("PB_TOOL_IDE");
+    if (!ide.empty() && platform::StartProgramWith(ide, path))
         return;
     platform::OpenFileWithDesktop(path);
 }
