@@ -276,7 +276,7 @@ void Dispatcher::MoveDropped(const ControlEvent& event)
         return;
     // The tree may be older than the disk; the example is looked for now.
     std::string example = library::ExampleFileOf(path);
-    if (path.back() == '/' || platform::PathSize(example) < 0)
+    if (path.back() == '/' || !platform::IsFile(example))
         example.clear();
     const std::string moved = Operations().MoveEntry(path, example, folder);
     if (!moved.empty())
