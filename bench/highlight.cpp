@@ -114,14 +114,7 @@ int main(int argc, char** argv)
         Highlighter::SetText(kViewId, std::string_view(document));
     };
     const auto styleOurs = [&] { Highlighter::StyleLines(kViewId, 0, -1, -1); };
-    const auto mode = [](Highlighter::StylingMode m, const std::function<void()>& run) {
-        return [m, run] {
-            Highlighter::SetStylingMode(m);
-            run();
-        };
-    };
-    Contender perToken{loadOurs, mode(Highlighter::StylingMode::PerToken, styleOurs)};
-    Contender batched{loadOurs, mode(Highlighter::StylingMode::Batched, styleOurs)};
+    Contender batched{loadOurs, styleOurs};
 
     Sci builtin(&page);
     builtin.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
@@ -140,12 +133,11 @@ int main(int argc, char** argv)
     const auto colourise = [&] { builtin.SendScintilla(Sci::SCI_COLOURISE, 0ul, -1l); };
     Contender builtinPlain{withFold("0"), colourise};
     Contender builtinFolding{withFold("1"), colourise};
-    TimeInTurns({&batched, &builtinPlain, &perToken, &builtinFolding});
+    TimeInTurns({&batched, &builtinPlain, &builtinFolding});
 
     std::printf("document: %zu bytes, %ld lines\n", document.size(), ours->SendScintilla(Sci::SCI_GETLINECOUNT));
     // The built-in lexer without its fold property is the stricter yardstick:
     // the container pass computes fold levels all the same.
-    std::printf("highlight-per-token-ms: %.1f\n", perToken.best * 1000.0);
     std::printf("builtin-with-fold-property-ms: %.1f\n", builtinFolding.best * 1000.0);
     std::printf("highlight-ms: %.1f\n", batched.best * 1000.0);
     std::printf("builtin-ms: %.1f\n", builtinPlain.best * 1000.0);

@@ -27,23 +27,4 @@ void OnNotify(int viewId, const Notification& notification);
 // Routes the control's SCN_* signals to OnNotify for this view id.
 void ConnectNotifications(int viewId, QsciScintillaBase* control);
 
-// Tokenizer pieces, exposed for the pass and its tests.
-struct NumberScan {
-    int length = 0;  // 0: the bytes do not begin with a number
-    int digits = 0;
-};
-NumberScan ScanNumber(ViewState& state, const unsigned char* text, int count);
-
-// How the pass hands token styles to Scintilla. Both store the same bytes:
-// PerToken sends SCI_SETSTYLING for every token, Batched collects the styles of
-// the pass and sends them with one SCI_SETSTYLINGEX.
-enum class StylingMode { PerToken, Batched };
-void SetStylingMode(StylingMode mode);
-StylingMode CurrentStylingMode();
-
-// Test seam: sees every token as the pass styles it, with its style before the
-// reduction to five bits. nullptr switches it off.
-using StylingTap = void (*)(void* context, int length, int style);
-void SetStylingTap(StylingTap tap, void* context);
-
 }  // namespace Highlighter

@@ -52,10 +52,14 @@ TEST(Folding, RestyleFromLineFiveStartsAtLineFour)
     RegisterFoldWords(view.Id());
     view.Load("If a\r\nIf b\r\nx\r\ny\r\nz\r\nw\r\nEndIf\r\nEndIf\r\n");
     const std::vector<int> whole = view.FoldLevels();
-    TokenRecorder recorder;
+    const std::vector<int> wholeStyles = view.StoredStyles();
+    view.FillStyles(7);
     StyleLines(view.Id(), 5, -1, -1);
-    // z, w and the two EndIf lines, each with its CR and LF.
-    EXPECT_EQ(recorder.tokens.size(), 12u);
+    // z, w and the two EndIf lines are styled again, the lines before keep the mark.
+    const long lineFour = view.View().PositionFromLine(4);
+    const std::vector<int> styles = view.StoredStyles();
+    for (long i = 0; i < static_cast<long>(styles.size()); ++i)
+        EXPECT_EQ(styles[static_cast<std::size_t>(i)], i < lineFour ? 7 : wholeStyles[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(view.View().EndStyled(), view.View().TextLength());
     EXPECT_EQ(view.FoldLevels(), whole);
 

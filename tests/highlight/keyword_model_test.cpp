@@ -22,18 +22,15 @@ TEST(KeywordModel, SplittingAndFieldLengths)
     EXPECT_NE(FindKeyword(id, "beta"), nullptr);
     EXPECT_EQ(FindKeyword(id, ""), nullptr);
 
-    {
-        TokenRecorder recorder;
-        AddKeywords(id, QStringLiteral("    "), 1, Word);
-        EXPECT_TRUE(recorder.tokens.empty()) << "a list of spaces restyles nothing";
-    }
-    {
-        TokenRecorder recorder;
-        AddKeywords(id, QStringLiteral("ab"), 8, Prefix);
-        EXPECT_EQ(FindKeyword(id, "a"), nullptr);
-        EXPECT_EQ(FindKeyword(id, "ab"), nullptr);
-        EXPECT_FALSE(recorder.tokens.empty()) << "the document is restyled all the same";
-    }
+    const std::vector<int> marked(3, 7);
+    view.FillStyles(7);
+    AddKeywords(id, QStringLiteral("    "), 1, Word);
+    EXPECT_EQ(view.StoredStyles(), marked) << "a list of spaces restyles nothing";
+
+    AddKeywords(id, QStringLiteral("ab"), 8, Prefix);
+    EXPECT_EQ(FindKeyword(id, "a"), nullptr);
+    EXPECT_EQ(FindKeyword(id, "ab"), nullptr);
+    EXPECT_NE(view.StoredStyles(), marked) << "the document is restyled all the same";
 
     AddKeywords(id, QStringLiteral("\"\""), 3, StringDelimiter);
     const KeywordEntry* quote = FindKeyword(id, "\"");
@@ -166,17 +163,16 @@ TEST(KeywordModel, SeparatorOptionRestylesOnlyOnChange)
 {
     TestView view;
     SetText(view.Id(), std::string_view("a+b\r\n"));
-    {
-        TokenRecorder recorder;
-        SetLexerOption(view.Id(), SeparatorChars, QStringLiteral("+"));
-        EXPECT_EQ(recorder.tokens.size(), 5u) << "a, +, b, CR, LF";
-    }
-    {
-        TokenRecorder recorder;
-        SetLexerOption(view.Id(), SeparatorChars, QStringLiteral("+"));
-        SetLexerOption(view.Id(), NumberStyle, 32);
-        EXPECT_TRUE(recorder.tokens.empty());
-    }
+    const std::vector<int> marked(5, 7);
+    view.FillStyles(7);
+    SetLexerOption(view.Id(), SeparatorChars, QStringLiteral("+"));
+    EXPECT_NE(view.StoredStyles(), marked) << "restyled";
+    EXPECT_EQ(PassTokens(view.Id()).tokens.size(), 5u) << "a, +, b, CR, LF";
+
+    view.FillStyles(7);
+    SetLexerOption(view.Id(), SeparatorChars, QStringLiteral("+"));
+    SetLexerOption(view.Id(), NumberStyle, 32);
+    EXPECT_EQ(view.StoredStyles(), marked);
 }
 
 TEST(KeywordModel, LineNumberMarginGrowsWithTheDigits)

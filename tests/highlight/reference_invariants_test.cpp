@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,13 +24,35 @@ QStringList SampleSources()
     return paths;
 }
 
-std::string DocumentText(int viewId)
+// The dump DumpStyles would write for what the tokenizer alone reports.
+std::string DumpOfTokens(int viewId)
 {
-    const ScintillaView view(ViewControl(viewId));
-    std::string text(static_cast<std::size_t>(view.TextLength()) + 1, '\0');
-    view.SendPointer(Sci::SCI_GETTEXT, text.size(), text.data());
-    text.pop_back();
-    return text;
+    const std::string text = DocumentText(viewId);
+    const TokenRecorder recorder = PassTokens(viewId);
+    std::string styles;
+    for (const auto& [length, style] : recorder.tokens)
+        styles.append(static_cast<std::size_t>(length), static_cast<char>(style & 31));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    char field[32];
+    long start = 0;
+    for (const auto& [line, level] : recorder.levels) {
+        std::snprintf(field, sizeof field, "%ld\t0x%04X\t", line, static_cast<unsigned>(level));
+        out += field;
+        const long end = start + LineLengthAt(bytes + start, static_cast<long>(text.size()) - start);
+        for (long position = start; position < end;) {
+            long runEnd = position + 1;
+            while (runEnd < end && styles[static_cast<std::size_t>(runEnd)] == styles[static_cast<std::size_t>(position)])
+                ++runEnd;
+            std::snprintf(field, sizeof field, "%s%dx%ld", position == start ? "" : " ", styles[static_cast<std::size_t>(position)],
+                          runEnd - position);
+            out += field;
+            position = runEnd;
+        }
+        out += '\n';
+        start = end;
+    }
+    return out;
 }
 
 class SampleSourcesTest : public ::testing::Test {
@@ -43,25 +66,18 @@ class SampleSourcesTest : public ::testing::Test {
     void TearDown() override
     {
         qunsetenv("PB_TOOL_Preferences");
-        SetStylingMode(StylingMode::Batched);
     }
     QStringList sources_;
 };
 
-TEST_F(SampleSourcesTest, PerTokenAndBatchedStylingStoreTheSame)
+TEST_F(SampleSourcesTest, TheTokenizerAloneReportsWhatTheViewStores)
 {
     QWidget page;
     const auto viewer = NewCodeViewer(12, &page, 0, 0, 0, 0);
     for (const QString& path : sources_) {
         SCOPED_TRACE(path.toStdString());
-        SetStylingMode(StylingMode::Batched);
         ASSERT_TRUE(viewer->LoadFile(path.toStdString()));
-        const std::string batched = DumpStyles(12);
-        SetStylingMode(StylingMode::PerToken);
-        SetViewOption(12, ReadOnly, 0);
-        SetText(12, DocumentText(12));  // fresh text, styles back to 0
-        StyleLines(12, 0, -1, -1);
-        EXPECT_EQ(DumpStyles(12), batched);
+        EXPECT_EQ(DumpOfTokens(12), DumpStyles(12));
     }
 }
 

@@ -43,29 +43,24 @@ TEST(StylingPass, TokensAndStoredStyles)
         {"lone prefix at end", "*", {{"*", 11}}},
         {"tab run", "\t\tx", {{"\t\t", 32}, {"x", 32}}},
     };
-    for (const StylingMode mode : {StylingMode::Batched, StylingMode::PerToken}) {
-        SetStylingMode(mode);
-        TestView view;
-        RegisterTokenizerCase(view.Id());
-        for (const TokenCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (mode == StylingMode::Batched ? " (batched)" : " (per token)"));
-            SetText(view.Id(), c.line);
-            std::vector<std::pair<int, int>> expected;
-            std::vector<int> expectedStored;
-            std::string joined;
-            for (const Token& t : c.tokens) {
-                expected.emplace_back(static_cast<int>(t.text.size()), t.style);
-                expectedStored.insert(expectedStored.end(), t.text.size(), t.style & 31);
-                joined += t.text;
-            }
-            ASSERT_EQ(joined, c.line);
-            TokenRecorder recorder;
-            StyleLines(view.Id(), 0, -1, -1);
-            EXPECT_EQ(recorder.tokens, expected);
-            EXPECT_EQ(view.StoredStyles(), expectedStored);
+    TestView view;
+    RegisterTokenizerCase(view.Id());
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(view.Id(), c.line);
+        std::vector<std::pair<int, int>> expected;
+        std::vector<int> expectedStored;
+        std::string joined;
+        for (const Token& t : c.tokens) {
+            expected.emplace_back(static_cast<int>(t.text.size()), t.style);
+            expectedStored.insert(expectedStored.end(), t.text.size(), t.style & 31);
+            joined += t.text;
         }
+        ASSERT_EQ(joined, c.line);
+        EXPECT_EQ(PassTokens(view.Id()).tokens, expected);
+        StyleLines(view.Id(), 0, -1, -1);
+        EXPECT_EQ(view.StoredStyles(), expectedStored);
     }
-    SetStylingMode(StylingMode::Batched);
 }
 
 TEST(StylingPass, EveryKindOfLineEnd)
@@ -73,13 +68,17 @@ TEST(StylingPass, EveryKindOfLineEnd)
     TestView view;
     AddKeywords(view.Id(), QStringLiteral("If"), 1, Word | FoldOpen);
     SetText(view.Id(), std::string_view("If\rb\nIf\r\n\r\rd"));
-    TokenRecorder recorder;
+    const TokenRecorder recorder = PassTokens(view.Id());
     StyleLines(view.Id(), 0, -1, -1);
     const std::vector<std::pair<int, int>> expected = {
         {2, 1}, {1, 32}, {1, 32}, {1, 32}, {2, 1}, {1, 32}, {1, 32}, {1, 32}, {1, 32}, {1, 32}};
     EXPECT_EQ(recorder.tokens, expected);
     const std::vector<int> levels = {0x2400, 0x401, 0x2401, 0x402, 0x402, 0x402};
     EXPECT_EQ(view.FoldLevels(), levels);
+    std::vector<int> reported;
+    for (const auto& [line, level] : recorder.levels)
+        reported.push_back(level);
+    EXPECT_EQ(reported, levels);
 }
 
 TEST(StylingPass, NestingDelimiterEndsAtMatchingClose)
@@ -87,10 +86,8 @@ TEST(StylingPass, NestingDelimiterEndsAtMatchingClose)
     TestView view;
     AddKeywords(view.Id(), QStringLiteral("<>"), 3, StringDelimiter);
     SetText(view.Id(), std::string_view("<a<b>c>d"));
-    TokenRecorder recorder;
-    StyleLines(view.Id(), 0, -1, -1);
     const std::vector<std::pair<int, int>> expected = {{7, 3}, {1, 32}};
-    EXPECT_EQ(recorder.tokens, expected);
+    EXPECT_EQ(PassTokens(view.Id()).tokens, expected);
 }
 
 TEST(StylingPass, ScanNumber)
@@ -125,10 +122,9 @@ TEST(StylingPass, EndPositionLimitsThePass)
 {
     TestView view;
     SetText(view.Id(), std::string_view("abcdef\r\nxyz\r\n"));
-    TokenRecorder recorder;
-    StyleLines(view.Id(), 0, 0, 3);
     const std::vector<std::pair<int, int>> expected = {{3, 32}};
-    EXPECT_EQ(recorder.tokens, expected);
+    EXPECT_EQ(PassTokens(view.Id(), 0, 3).tokens, expected);
+    StyleLines(view.Id(), 0, 0, 3);
     EXPECT_EQ(view.View().EndStyled(), 3);
 }
 
@@ -136,10 +132,10 @@ TEST(StylingPass, LineEndsAreTokensAndTheLastEmptyLineNone)
 {
     TestView view;
     SetText(view.Id(), std::string_view("\r\n\r\n"));
-    TokenRecorder recorder;
-    StyleLines(view.Id(), 0, -1, -1);
+    const TokenRecorder recorder = PassTokens(view.Id());
     const std::vector<std::pair<int, int>> expected = {{1, 32}, {1, 32}, {1, 32}, {1, 32}};
     EXPECT_EQ(recorder.tokens, expected);
+    EXPECT_EQ(recorder.levels.size(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "highlight/highlighter.h"
 #include "highlight/scintilla_view.h"
 #include "highlight/styling_pass.h"
+#include "highlight/tokenizer.h"
 
 #include <QWidget>
 #include <memory>
@@ -50,6 +51,13 @@ class TestView {
             styles.push_back(view.StyleAt(i));
         return styles;
     }
+    // Stores one style on every byte: a later pass shows where it styled.
+    void FillStyles(int style) const
+    {
+        const ScintillaView view = View();
+        view.StartStyling(0, 31);
+        view.SetStyling(view.TextLength(), style);
+    }
     std::vector<int> FoldLevels() const
     {
         const ScintillaView view = View();
@@ -65,22 +73,42 @@ class TestView {
     int created_ = 0;
 };
 
-// Records every (length, style) the pass hands over while it lives.
-class TokenRecorder {
- public:
-    TokenRecorder() { SetStylingTap(&Record, this); }
-    ~TokenRecorder() { SetStylingTap(nullptr, nullptr); }
-    TokenRecorder(const TokenRecorder&) = delete;
-    TokenRecorder& operator=(const TokenRecorder&) = delete;
-
+// A sink that keeps every (length, style) and every (line, fold level).
+struct TokenRecorder {
     std::vector<std::pair<int, int>> tokens;
+    std::vector<std::pair<long, int>> levels;
 
- private:
-    static void Record(void* self, int length, int style)
-    {
-        static_cast<TokenRecorder*>(self)->tokens.emplace_back(length, style);
-    }
+    void Token(const Highlighter::Token& token) { tokens.emplace_back(token.length, token.style); }
+    void FoldLevel(long line, int level) { levels.emplace_back(line, level); }
 };
+
+// The view's text, as Scintilla holds it.
+inline std::string DocumentText(int viewId)
+{
+    const ScintillaView view(ViewControl(viewId));
+    std::string text(static_cast<std::size_t>(view.TextLength()) + 1, '\0');
+    view.SendPointer(QsciScintillaBase::SCI_GETTEXT, text.size(), text.data());
+    text.pop_back();
+    return text;
+}
+
+// What the tokenizer alone reports for the lines of a view from the top, with
+// the view's keyword state and StyleLines' arguments; the view stays as it is.
+inline TokenRecorder PassTokens(int viewId, long lastLine = -1, long endPosition = -1)
+{
+    ViewState state = FindView(viewId)->state;
+    const std::string text = DocumentText(viewId);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const long length = static_cast<long>(text.size());
+    const long lines = LineCountOf(bytes, length);
+    RefreshByteClasses(state);
+    state.foldLevel = kFoldBase;
+    TokenRecorder recorder;
+    ScanLines(state, bytes, length, 0, lastLine == -1 || lastLine >= lines ? lines - 1 : lastLine,
+              endPosition == -1 ? length : endPosition,
+              [](long, const unsigned char* at, long left) { return LineLengthAt(at, left); }, recorder);
+    return recorder;
+}
 
 // The keyword set of the tokenizer cases: the program's separators and
 // characters, plus "if" as a keyword.
