@@ -2,6 +2,7 @@
 #pragma once
 
 #include "highlight/highlighter.h"
+#include "highlight/view_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -79,5 +80,7 @@ inline KeywordTable& Keywords()
         detail::MakeKeywordTable();
     return *detail::keywordTable;
 }
+
+inline const KeywordTable& TableOf(const ViewState& state) { return state.table ? *state.table : Keywords(); }
 
 }  // namespace Highlighter

@@ -146,7 +146,7 @@ Token WordToken(ViewState& state, const unsigned char* text, int count)
 
 void RefreshByteClasses(ViewState& state)
 {
-    const std::uint64_t generation = Keywords().Generation();
+    const std::uint64_t generation = TableOf(state).Generation();
     if (state.byteClassesGeneration == generation)
         return;
     for (int value = 0; value < 256; ++value) {

@@ -138,21 +138,20 @@ void FreeView(int viewId)
     DestroyView(viewId);
 }
 
-void AddKeywords(int viewId, const QString& words, int style, int flags)
+void AddWords(KeywordTable& table, const ViewState& state, const QString& words, int style, int flags)
 {
     const QString trimmed = TrimSpaces(words);
-    ViewRecord* record = FindView(viewId);
-    if (trimmed.isEmpty() || !record)
+    if (trimmed.isEmpty())
         return;
+    const int viewId = state.viewId;
     const QByteArray utf8 = trimmed.toUtf8();
     std::string list;
-    if (record->state.HasOption(CaseSensitive))
+    if (state.HasOption(CaseSensitive))
         list.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     else
         AppendLowerUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), list);
 
     const int kind = flags & KindMask;
-    KeywordTable& table = Keywords();
     std::string key;
     std::string_view rest = list;
     while (true) {
@@ -169,6 +168,14 @@ void AddKeywords(int viewId, const QString& words, int style, int flags)
             break;
         rest.remove_prefix(space + 1);
     }
+}
+
+void AddKeywords(int viewId, const QString& words, int style, int flags)
+{
+    ViewRecord* record = FindView(viewId);
+    if (!record || TrimSpaces(words).isEmpty())
+        return;
+    AddWords(Keywords(), record->state, words, style, flags);
     StyleLines(viewId, 0, -1, -1);
 }
 

@@ -104,7 +104,7 @@ const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
             out[i] = static_cast<char>(foldCase && b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
         }
         if (ascii)
-            return Keywords().Find(std::string_view(key, sizeof id + utf8Word.size()));
+            return TableOf(state).Find(std::string_view(key, sizeof id + utf8Word.size()));
     }
     std::string& key = state.key;
     KeywordTable::StartKey(key, id);
@@ -112,7 +112,7 @@ const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
         AppendLowerUtf8(utf8Word, key);
     else
         key.append(utf8Word);
-    return Keywords().Find(key);
+    return TableOf(state).Find(key);
 }
 
 }  // namespace Highlighter

@@ -12,6 +12,8 @@
 
 namespace Highlighter {
 
+class KeywordTable;
+
 constexpr int kStyleDefault = QsciScintillaBase::STYLE_DEFAULT;
 
 // What the tokenizer needs to know about one byte value, cached per view.
@@ -22,6 +24,7 @@ struct ByteClass {
 
 struct ViewState {
     int viewId = 0;
+    const KeywordTable* table = nullptr;  // whose words; nullptr: the program's table
     int options = 0;
     int lineNumberExtraWidth = 0;
     QString separatorChars;
@@ -55,6 +58,9 @@ void AttachView(std::unique_ptr<ViewRecord> record);
 // Removes the record and destroys its control.
 void DestroyView(int viewId);
 bool ViewIdInUse(int viewId);
+
+// Registers words for the state's view id in table, as AddKeywords does for a view.
+void AddWords(KeywordTable& table, const ViewState& state, const QString& words, int style, int flags);
 
 // The entry of a word for this view (FindKeyword without the id look-up).
 const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word);
