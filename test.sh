@@ -27,6 +27,6 @@ if [ ! -f build-asan/build.ninja ]; then
     -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build build-asan --parallel "$(nproc)" --target test_text test_platform test_settings test_library \
-  test_highlight test_viewer test_ide test_app quillbox-lex
+  test_highlight test_viewer test_find test_ide test_app quillbox-lex
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure --parallel "$(nproc)"
