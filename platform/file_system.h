@@ -40,6 +40,21 @@ bool ReadFileStart(const std::string& path, std::size_t limit,
 // a readable regular file or holds more than limit bytes.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit);
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file (symbolic links followed); false for anything else.
+bool RegularFileStamp(const std::string& path, FileStamp& stamp);
+
+// Reads at most limit bytes of a regular file, and its stamp as opened. Never
+// waits on a pipe or a device: those are no regular files and give false.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp);
+
 // Replaces the file's content with bytes so that, whatever happens, the path
 // holds either the old content or the new one, complete: the bytes go to a
 // temporary file in the same folder, are flushed, and are renamed over path.

@@ -276,6 +276,55 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limi
     return true;
 }
 
+namespace {
+FileStamp StampOf(const struct stat& st)
+{
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(st.st_ino)};
+}
+} // namespace
+
+bool RegularFileStamp(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
+{
+    bytes.clear();
+    if (path.empty())
+        return false;
+    // Without O_NONBLOCK, opening a pipe that nobody writes would wait forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    stamp = StampOf(st);
+    const std::size_t wanted = std::min(limit, static_cast<std::size_t>(st.st_size));
+    bytes.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())

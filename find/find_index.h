@@ -1,0 +1,46 @@
+// The find index of one library: built from the tree's entries on worker threads.
+#pragma once
+
+#include "find/indexed_entry.h"
+#include "find/matcher.h"
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace find {
+
+// Reads every entry and its example; safe on any thread. Stops early, with
+// what it has, once cancel is set.
+std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
+                                       const std::atomic<bool>& cancel);
+
+class FindIndex final : public QObject {
+    Q_OBJECT
+ public:
+    explicit FindIndex(QObject* parent = nullptr);
+    ~FindIndex() override;
+
+    // Starts over for these entries: paths match at once, declarations and
+    // text once TextReady.
+    void Rebuild(const std::string& root, const std::vector<std::string>& paths);
+    bool TextReady() const { return textReady_; }
+    const std::vector<IndexedEntry>& Entries() const { return entries_; }
+    std::vector<Match> Find(std::string_view query) const { return FindMatches(entries_, query, textReady_); }
+
+ Q_SIGNALS:
+    void Ready();
+
+ private:
+    void StopWorker();
+
+    std::vector<IndexedEntry> entries_;
+    bool textReady_ = false;
+    std::unique_ptr<std::thread> worker_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+};
+
+}  // namespace find

@@ -1,0 +1,85 @@
+// Matching and ranking of queries over entries held in memory.
+#include "find/matcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace find;
+
+IndexedEntry Entry(const std::string& relative, const std::string& text)
+{
+    IndexedEntry entry = EntryOfPath("/lib/", "/lib/" + relative);
+    entry.source.declarations = DeclarationsOf(text);
+    entry.source.lowerText = LowerText(text);
+    CollectNames(entry);
+    return entry;
+}
+
+std::vector<std::string> Found(const std::vector<IndexedEntry>& entries, const std::string& query, bool withText = true)
+{
+    std::vector<std::string> paths;
+    for (const Match& m : FindMatches(entries, query, withText))
+        paths.push_back(entries[static_cast<std::size_t>(m.entry)].lowerPath);
+    return paths;
+}
+
+TEST(Matcher, RankingBestFirst)
+{
+    const std::vector<IndexedEntry> entries = {
+        Entry("zz/text.pbi", "; calls httpget somewhere\r\n"),
+        Entry("zz/h_t_t_p.pbi", ""),
+        Entry("net/httpget.pbi", ""),
+        Entry("zz/prefix.pbi", "Procedure HttpGetAll()\r\n"),
+        Entry("zz/exact.pbi", "Procedure.s HttpGet(url.s)\r\n"),
+        Entry("zz/other.pbi", "Procedure Post()\r\n"),
+    };
+    const std::vector<std::string> expected = {"zz/exact.pbi", "zz/prefix.pbi", "net/httpget.pbi", "zz/text.pbi"};
+    EXPECT_EQ(Found(entries, "HttpGet"), expected);
+
+    // Two declared prefixes keep the entries' order; a fuzzy path beats the text.
+    EXPECT_EQ(Found(entries, "HTTP"), (std::vector<std::string>{"zz/prefix.pbi", "zz/exact.pbi", "net/httpget.pbi",
+                                                                "zz/h_t_t_p.pbi", "zz/text.pbi"}));
+}
+
+TEST(Matcher, EveryTermMustMatchSomething)
+{
+    const std::vector<IndexedEntry> entries = {
+        Entry("net/client.pbi", "Procedure Connect()\r\n; uses sockets\r\n"),
+        Entry("net/server.pbi", "Procedure Listen()\r\n"),
+    };
+    EXPECT_EQ(Found(entries, "net connect"), (std::vector<std::string>{"net/client.pbi"}));
+    EXPECT_EQ(Found(entries, "  net   sockets "), (std::vector<std::string>{"net/client.pbi"}));
+    EXPECT_EQ(Found(entries, "net nowhere"), (std::vector<std::string>{}));
+    EXPECT_EQ(Found(entries, "   "), (std::vector<std::string>{}));
+    EXPECT_EQ(Found(entries, "sockets", false), (std::vector<std::string>{})) << "no text before it is read";
+}
+
+TEST(Matcher, CaseInsensitiveFullUnicode)
+{
+    const std::vector<IndexedEntry> entries = {
+        Entry("\xC3\x9C" "bung/a.pbi", "; \xC3\x9C" "berlauf der Gr\xC3\x96\xC3\x9F" "e\r\n"),
+        Entry("b.pbi", "Procedure \xCE\xA3\xCE\xA9()\r\n"),  // Greek capitals
+    };
+    EXPECT_EQ(Found(entries, "\xC3\xBC" "berlauf"), (std::vector<std::string>{"\xC3\xBC" "bung/a.pbi"}));
+    EXPECT_EQ(Found(entries, "gr\xC3\xB6\xC3\x9F" "e"), (std::vector<std::string>{"\xC3\xBC" "bung/a.pbi"}));
+    EXPECT_EQ(Found(entries, "\xCF\x83\xCF\x89"), (std::vector<std::string>{"b.pbi"}));
+}
+
+TEST(Matcher, FuzzyTakesWholeCharacters)
+{
+    struct Case {
+        const char* text;
+        const char* term;
+        bool found;
+    };
+    const Case cases[] = {
+        {"net/httpget.pbi", "ngt", true}, {"net/httpget.pbi", "tgn", false}, {"abc", "", true},
+        // U+00E9 is C3 A9; U+00C3 U+00A9 spelled apart must not make it.
+        {"\xC3\x83\xC2\xA9", "\xC3\xA9", false}, {"x\xC3\xA9y", "\xC3\xA9y", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FuzzyContains(c.text, c.term), c.found) << c.text << " / " << c.term;
+}
+
+}  // namespace
