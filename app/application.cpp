@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/dispatch.h"
+#include "app/find_field.h"
 #include "app/fault_report.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
@@ -102,6 +103,7 @@ int RunQuillbox(int argc, char** argv)
     Dispatcher dispatcher(window);
     dispatcher.ConnectEvents();
     MainLoop loop(window, dispatcher);
+    new FindField(window, dispatcher);  // the window owns it
 
     window.show();
     if (mode == WindowMode::StandAlone) {

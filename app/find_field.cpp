@@ -1,0 +1,361 @@
+// The find field: opened by typing in the tree or by Ctrl+F; the tree shows only what matches.
+#include "app/find_field.h"
+
+#include "app/dispatch.h"
+#include "app/ids.h"
+#include "app/main_window.h"
+#include "library/library_model.h"
+#include "library/source_tree.h"
+#include "viewer/code_viewer.h"
+#include "viewer/found_text.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+library::LibraryModel* ModelOf(QTreeView* tree)
+{
+    return tree != nullptr ? qobject_cast<library::LibraryModel*>(tree->model()) : nullptr;
+}
+
+bool IsPrintableKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ');
+}
+
+QString CountText(int count, bool textReady)
+{
+    QString text = count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+    if (!textReady)
+        text += QStringLiteral(", still reading the text");
+    return text;
+}
+
+} // namespace
+
+FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
+    : QObject(&window), window_(window), dispatcher_(dispatcher)
+{
+    pane_ = new QWidget(&window);
+    pane_->setObjectName(QStringLiteral("FindPane"));
+    pane_->hide();
+    auto* column = new QVBoxLayout(pane_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    field_ = new QLineEdit(pane_);
+    field_->setObjectName(QStringLiteral("FindField"));
+    field_->setAccessibleName(QStringLiteral("Find"));
+    count_ = new QLabel(pane_);
+    count_->setObjectName(QStringLiteral("FindCount"));
+    row->addWidget(field_, 1);
+    row->addWidget(count_);
+    column->addLayout(row);
+    field_->installEventFilter(this);
+    connect(field_, &QLineEdit::textChanged, this, [this] {
+        if (open_)
+            Apply();
+    });
+
+    auto* shortcut = new QShortcut(QKeySequence::Find, &window);
+    connect(shortcut, &QShortcut::activated, this, [this] { Open(); });
+
+    if (QTreeView* tree = window_.Tree().Control()) {
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
+        if (library::LibraryModel* model = ModelOf(tree)) {
+            // A refresh reads the library again: the index follows the tree.
+            connect(model, &QAbstractItemModel::modelReset, this, [this] {
+                hidden_.clear();
+                if (indexStarted_) {
+                    indexStarted_ = false;
+                    BuildIndex();
+                }
+                if (open_)
+                    Apply();
+            });
+        }
+    }
+    connect(&index_, &find::FindIndex::Ready, this, &FindField::OnIndexReady);
+    startWord_ = qEnvironmentVariable("PB_TOOL_Word").trimmed();
+}
+
+FindField::~FindField() = default;
+
+void FindField::BuildIndex()
+{
+    if (indexStarted_)
+        return;
+    indexStarted_ = true;
+    library::LibraryModel* model = ModelOf(window_.Tree().Control());
+    entryItems_.clear();
+    std::vector<std::string> paths;
+    if (model != nullptr) {
+        for (int i = 0; i < model->ItemCount(); ++i) {
+            if (!model->Item(i).isFolder) {
+                entryItems_.push_back(i);
+                paths.push_back(model->Item(i).path);
+            }
+        }
+    }
+    index_.Rebuild(window_.Tree().GetRootFolder(), paths);
+}
+
+QString FindField::Text() const
+{
+    return open_ ? field_->text() : QString();
+}
+
+void FindField::Open(const QString& text)
+{
+    QTreeView* tree = window_.Tree().Control();
+    if (tree == nullptr)
+        return;
+    if (!open_) {
+        // The pane takes the tree's place in the splitter, with its geometry.
+        QSplitter* splitter = window_.Splitter();
+        const int at = splitter->indexOf(tree);
+        if (at < 0)
+            return;
+        splitter->replaceWidget(at, pane_);
+        static_cast<QVBoxLayout*>(pane_->layout())->addWidget(tree, 1);
+        tree->show();
+        pane_->show();
+        open_ = true;
+    }
+    BuildIndex();
+    {
+        const QSignalBlocker quiet(field_);
+        if (!text.isNull())
+            field_->setText(text);
+    }
+    field_->setFocus();
+    Apply();
+}
+
+void FindField::Close()
+{
+    if (!open_)
+        return;
+    ShowWholeTree();
+    open_ = false;
+    QTreeView* tree = window_.Tree().Control();
+    QSplitter* splitter = window_.Splitter();
+    const int at = splitter->indexOf(pane_);
+    if (tree != nullptr && at >= 0) {
+        splitter->replaceWidget(at, tree);
+        tree->show();
+    }
+    // The splitter lets go of the pane; the window keeps it for the next time.
+    pane_->setParent(&window_);
+    pane_->hide();
+    {
+        const QSignalBlocker quiet(field_);
+        field_->clear();
+    }
+    count_->clear();
+    if (tree != nullptr)
+        tree->setFocus();
+}
+
+void FindField::SetHidden(int item, bool hidden)
+{
+    if (item < 0 || static_cast<std::size_t>(item) >= hidden_.size() || (hidden_[static_cast<std::size_t>(item)] != 0) == hidden)
+        return;
+    QTreeView* tree = window_.Tree().Control();
+    library::LibraryModel* model = ModelOf(tree);
+    const QModelIndex index = model->IndexOfItem(item);
+    tree->setRowHidden(index.row(), index.parent(), hidden);
+    hidden_[static_cast<std::size_t>(item)] = hidden ? 1 : 0;
+}
+
+void FindField::ShowWholeTree()
+{
+    for (std::size_t i = 0; i < hidden_.size(); ++i)
+        SetHidden(static_cast<int>(i), false);
+    matches_.clear();
+    matchingItems_.clear();
+    if (QTreeView* tree = window_.Tree().Control()) {
+        if (tree->currentIndex().isValid())
+            tree->scrollTo(tree->currentIndex());
+    }
+}
+
+void FindField::Apply()
+{
+    QTreeView* tree = window_.Tree().Control();
+    library::LibraryModel* model = ModelOf(tree);
+    if (model == nullptr)
+        return;
+    const QByteArray query = field_->text().toUtf8();
+    if (find::QueryTerms(std::string_view(query.constData(), static_cast<std::size_t>(query.size()))).empty()) {
+        ShowWholeTree();
+        count_->clear();
+        ShowFoundText(*window_.SourceView(), {});
+        ShowFoundText(*window_.ExampleView(), {});
+        return;
+    }
+    const int itemCount = model->ItemCount();
+    if (hidden_.size() != static_cast<std::size_t>(itemCount))
+        hidden_.assign(static_cast<std::size_t>(itemCount), 0);
+
+    matches_ = index_.Find(std::string_view(query.constData(), static_cast<std::size_t>(query.size())));
+    std::vector<char> shown(static_cast<std::size_t>(itemCount), 0);
+    matchingItems_.clear();
+    for (const find::Match& match : matches_) {
+        const int item = entryItems_[static_cast<std::size_t>(match.entry)];
+        matchingItems_.push_back(item);
+        for (int up = item; up >= 0 && shown[static_cast<std::size_t>(up)] == 0; up = model->Item(up).parent)
+            shown[static_cast<std::size_t>(up)] = 1;
+    }
+    std::sort(matchingItems_.begin(), matchingItems_.end());
+    for (int i = 0; i < itemCount; ++i) {
+        SetHidden(i, shown[static_cast<std::size_t>(i)] == 0);
+        if (shown[static_cast<std::size_t>(i)] != 0 && model->Item(i).isFolder)
+            tree->expand(model->IndexOfItem(i));
+    }
+    count_->setText(CountText(static_cast<int>(matches_.size()), index_.TextReady()));
+    if (!matches_.empty())
+        SelectItem(entryItems_[static_cast<std::size_t>(matches_.front().entry)], &matches_.front());
+    else
+        MarkPreviews(nullptr);
+}
+
+void FindField::SelectItem(int item, const find::Match* match)
+{
+    if (window_.Tree().SelectedIndex() != item)
+        window_.Tree().SelectIndex(item);  // loads the previews as a click would
+    MarkPreviews(match);
+}
+
+void FindField::MarkPreviews(const find::Match* match)
+{
+    const QByteArray query = field_->text().toUtf8();
+    const std::vector<std::string> terms =
+        find::QueryTerms(std::string_view(query.constData(), static_cast<std::size_t>(query.size())));
+    const find::IndexedEntry* entry = match != nullptr && index_.TextReady()
+                                          ? &index_.Entries()[static_cast<std::size_t>(match->entry)]
+                                          : nullptr;
+    const find::FileRecord* files[] = {entry ? &entry->source : nullptr, entry ? &entry->example : nullptr};
+    CodeViewer* viewers[] = {window_.SourceView(), window_.ExampleView()};
+    for (int v = 0; v < 2; ++v) {
+        if (viewers[v] == nullptr)
+            continue;
+        if (files[v] == nullptr || terms.empty()) {
+            ShowFoundText(*viewers[v], {});
+            continue;
+        }
+        // A declaration is shown on its own line; any other term where it first occurs.
+        int line = -1;
+        std::string_view term = terms.front();
+        for (const std::string& t : terms) {
+            for (const find::Declaration& d : files[v]->declarations) {
+                if (find::LowerText(d.name).rfind(t, 0) == 0) {
+                    line = d.line;
+                    term = t;
+                    break;
+                }
+            }
+            if (line >= 0)
+                break;
+        }
+        if (!ShowFoundText(*viewers[v], term, line)) {
+            for (const std::string& t : terms) {
+                if (ShowFoundText(*viewers[v], t))
+                    break;
+            }
+        }
+    }
+}
+
+void FindField::MoveSelection(int steps)
+{
+    if (matchingItems_.empty())
+        return;
+    const int selected = window_.Tree().SelectedIndex();
+    auto at = std::lower_bound(matchingItems_.begin(), matchingItems_.end(), selected);
+    long position = at - matchingItems_.begin();
+    if (at == matchingItems_.end() || *at != selected)
+        position = steps > 0 ? position - 1 : position;
+    position = std::clamp<long>(position + steps, 0, static_cast<long>(matchingItems_.size()) - 1);
+    const int item = matchingItems_[static_cast<std::size_t>(position)];
+    const find::Match* match = nullptr;
+    for (const find::Match& m : matches_) {
+        if (entryItems_[static_cast<std::size_t>(m.entry)] == item)
+            match = &m;
+    }
+    SelectItem(item, match);
+}
+
+void FindField::OnIndexReady()
+{
+    if (!startWord_.isEmpty()) {
+        const QString word = startWord_;
+        startWord_.clear();
+        const QByteArray utf8 = word.toUtf8();
+        const std::vector<find::Match> found = index_.Find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        // Only a name the library declares opens the field; any other word leaves the start as it was.
+        if (!found.empty() && found.front().first == find::MatchKind::DeclaredName && !open_) {
+            Open(word);
+            return;
+        }
+    }
+    if (open_)
+        Apply();
+}
+
+bool FindField::eventFilter(QObject* watched, QEvent* event)
+{
+    QTreeView* tree = window_.Tree().Control();
+    if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Paint && !indexStarted_) {
+        // Read the library once the first frame is out.
+        QTimer::singleShot(0, this, [this] { BuildIndex(); });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == tree && IsPrintableKey(*key)) {
+        Open(Text() + key->text());
+        return true;
+    }
+    if (watched != field_)
+        return false;
+    const int page = tree != nullptr ? std::max(1, tree->viewport()->height() / std::max(1, tree->sizeHintForRow(0))) : 10;
+    switch (key->key()) {
+    case Qt::Key_Up: MoveSelection(-1); return true;
+    case Qt::Key_Down: MoveSelection(1); return true;
+    case Qt::Key_PageUp: MoveSelection(-page); return true;
+    case Qt::Key_PageDown: MoveSelection(page); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!matchingItems_.empty())
+            dispatcher_.DispatchEvent(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+        return true;
+    case Qt::Key_Escape:
+        if (field_->text().isEmpty()) {
+            Close();
+        } else {
+            const QSignalBlocker quiet(field_);
+            field_->clear();
+            ShowWholeTree();
+            count_->clear();
+        }
+        return true;
+    default:
+        return false;
+    }
+}

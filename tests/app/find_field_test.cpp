@@ -1,0 +1,179 @@
+// The find field on a small library: opening, filtering, keys, previews, the word from the IDE.
+#include "app/dispatch.h"
+#include "app/find_field.h"
+#include "app/main_window.h"
+#include "highlight/highlighter.h"
+#include "library/source_tree.h"
+#include "platform/clipboard.h"
+#include "viewer/code_viewer.h"
+#include "viewer/found_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <Qsci/qsciscintillabase.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// In tree order: 0 A.pb   1 B.pbi   2 Sub/   3 Sub/C.pb   4 Sub/Deep/   5 Sub/Deep/D.pb
+constexpr int kA = 0, kB = 1, kSub = 2, kC = 3, kDeep = 4, kD = 5;
+
+struct Scene {
+    explicit Scene(const char* word = nullptr)
+    {
+        qputenv("HOME", home.path().toUtf8());
+        if (word)
+            qputenv("PB_TOOL_Word", word);
+        root = library.path() + "/";
+        Write("A.pb", "Procedure HttpGet(url.s)\r\nEndProcedure\r\n");
+        Write("B.pbi", "; nothing here\r\n");
+        QDir(library.path()).mkpath("Sub/Deep");
+        Write("Sub/C.pb", "Procedure Outer()\r\n  x = 1\r\n  ; calls httpget here\r\nEndProcedure\r\n");
+        Write("Sub/Deep/D.pb", "; HTTPGET in capitals\r\n");
+        window = std::make_unique<MainWindow>(WindowMode::Tool, root.toStdString());
+        window->resize(800, 600);
+        dispatcher = std::make_unique<Dispatcher>(*window);
+        dispatcher->ConnectEvents();
+        field = new FindField(*window, *dispatcher);
+        window->show();
+        QApplication::processEvents();
+        qunsetenv("PB_TOOL_Word");
+    }
+
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(library.path() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QTreeView* Tree() { return window->Tree().Control(); }
+    // The items the tree shows, in order.
+    QList<int> Shown()
+    {
+        QList<int> items;
+        const auto walk = [&](auto&& self, const QModelIndex& parent) -> void {
+            for (int row = 0; row < Tree()->model()->rowCount(parent); ++row) {
+                const QModelIndex index = Tree()->model()->index(row, 0, parent);
+                if (Tree()->isRowHidden(row, parent))
+                    continue;
+                items << static_cast<int>(index.internalId());
+                self(self, index);
+            }
+        };
+        walk(walk, QModelIndex());
+        return items;
+    }
+    void WaitReady()
+    {
+        field->BuildIndex();
+        QSignalSpy ready(&field->Index(), &find::FindIndex::Ready);
+        ASSERT_TRUE(field->Index().TextReady() || ready.wait(10000));
+        QApplication::processEvents();
+    }
+    void Key(int key) { QTest::keyClick(field->Field(), static_cast<Qt::Key>(key)); }
+
+    QTemporaryDir home;
+    QTemporaryDir library;
+    QString root;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Dispatcher> dispatcher;
+    FindField* field = nullptr;
+};
+
+TEST(FindField, TypingInTheTreeOpensItAndClosingRestoresTheLayout)
+{
+    Scene s;
+    QTreeView* tree = s.Tree();
+    const QRect before = tree->geometry();
+    QSplitter* splitter = s.window->Splitter();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_H);
+    ASSERT_TRUE(s.field->IsOpen());
+    EXPECT_EQ(s.field->Field()->text(), QStringLiteral("h"));
+    EXPECT_NE(tree->parentWidget(), splitter);
+    s.Key(Qt::Key_Escape);  // empties the field
+    EXPECT_TRUE(s.field->IsOpen());
+    s.Key(Qt::Key_Escape);  // closes it
+    EXPECT_FALSE(s.field->IsOpen());
+    EXPECT_EQ(tree->parentWidget(), splitter);
+    EXPECT_EQ(splitter->indexOf(tree), 0);
+    EXPECT_EQ(tree->geometry(), before);
+
+    QTest::keySequence(s.window.get(), QKeySequence::Find);
+    EXPECT_TRUE(s.field->IsOpen());
+    EXPECT_TRUE(s.field->Field()->text().isEmpty());
+}
+
+TEST(FindField, FiltersSelectsTheBestAndMovesAmongMatches)
+{
+    Scene s;
+    s.WaitReady();
+    s.field->Open(QStringLiteral("HttpGet"));
+    EXPECT_EQ(s.Shown(), (QList<int>{kA, kSub, kC, kDeep, kD}));
+    EXPECT_EQ(s.field->CountLabel()->text(), QStringLiteral("3 entries"));
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kA) << "the declaring entry first";
+    EXPECT_EQ(FoundTextLine(*s.window->SourceView()), 0);
+
+    s.Key(Qt::Key_Down);
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kC) << "the folder is skipped; the index is into the whole tree";
+    EXPECT_TRUE(s.field->Field()->hasFocus() || !QApplication::focusWidget());
+    // The text match is on line 2, inside the procedure's block that loading folded.
+    EXPECT_EQ(FoundTextLine(*s.window->SourceView()), 2);
+    auto* view = Highlighter::ViewControl(s.window->SourceView()->ViewId);
+    EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 2ul), 1);
+    s.Key(Qt::Key_PageDown);
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kD);
+    s.Key(Qt::Key_Up);
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kC);
+    s.Key(Qt::Key_PageUp);
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kA);
+
+    s.window->CheckDoubleclickItem(3);  // copy the include line
+    s.Key(Qt::Key_Down);
+    s.Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + s.root + "Sub/C.pb\"");
+
+    s.Key(Qt::Key_Escape);
+    EXPECT_EQ(s.Shown(), (QList<int>{kA, kB, kSub, kC, kDeep, kD}));
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kC) << "the found entry stays selected";
+}
+
+TEST(FindField, TermsMatchPathsAtOnceAndNothingMatchesNothing)
+{
+    Scene s;
+    s.field->Open(QStringLiteral("sub c"));
+    EXPECT_EQ(s.Shown(), (QList<int>{kSub, kC}));
+    s.field->Field()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(s.Shown(), QList<int>{});
+    EXPECT_TRUE(s.field->CountLabel()->text().startsWith(QStringLiteral("0 entries")));
+}
+
+TEST(FindField, TheIdesWordOpensItOnTheDeclaringEntry)
+{
+    struct Case {
+        const char* word;
+        bool opens;
+    };
+    for (const Case& c : {Case{"httpget", true}, Case{"outer", true}, Case{"capitals", false}, Case{"Nowhere", false}}) {
+        SCOPED_TRACE(c.word);
+        Scene s(c.word);
+        s.WaitReady();
+        EXPECT_EQ(s.field->IsOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(s.field->Field()->text(), QString::fromUtf8(c.word));
+            EXPECT_EQ(s.window->SelectedTreeIndex(), std::string(c.word) == "outer" ? kC : kA);
+        }
+    }
+}
+
+}  // namespace
