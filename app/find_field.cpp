@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "library/library_model.h"
 #include "library/source_tree.h"
+#include "platform/cache_folder.h"
 #include "viewer/code_viewer.h"
 #include "viewer/found_text.h"
 
@@ -111,7 +112,7 @@ void FindField::BuildIndex()
             }
         }
     }
-    index_.Rebuild(window_.Tree().GetRootFolder(), paths);
+    index_.Rebuild(window_.Tree().GetRootFolder(), paths, platform::CacheFolder());
 }
 
 QString FindField::Text() const

@@ -1,16 +1,38 @@
 // Building the find index: entries are read in parallel, then handed to the GUI thread at once.
 #include "find/find_index.h"
 
+#include "find/index_cache.h"
 #include "library/entry_names.h"
 
 #include <QMetaObject>
 #include <algorithm>
+#include <unordered_map>
 
 namespace find {
 
-std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel)
+namespace {
+
+FileRecord ReadOrReuse(const std::string& path, const FileRecord* cached)
 {
+    if (cached != nullptr) {
+        platform::FileStamp stamp;
+        const bool regular = platform::RegularFileStamp(path, stamp);
+        if (regular ? cached->stamp == stamp : cached->stamp.size == -1)
+            return *cached;
+    }
+    return ReadFileRecord(path);
+}
+
+}  // namespace
+
+std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
+                                       const std::atomic<bool>& cancel, const std::vector<IndexedEntry>* cached)
+{
+    std::unordered_map<std::string_view, const IndexedEntry*> known;
+    if (cached != nullptr) {
+        for (const IndexedEntry& entry : *cached)
+            known.emplace(entry.path, &entry);
+    }
     std::vector<IndexedEntry> entries(paths.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
@@ -19,8 +41,10 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
             if (i >= paths.size() || cancel.load(std::memory_order_relaxed))
                 return;
             IndexedEntry entry = EntryOfPath(root, paths[i]);
-            entry.source = ReadFileRecord(paths[i]);
-            entry.example = ReadFileRecord(library::ExampleFileOf(paths[i]));
+            const auto found = known.find(paths[i]);
+            const IndexedEntry* before = found != known.end() ? found->second : nullptr;
+            entry.source = ReadOrReuse(paths[i], before ? &before->source : nullptr);
+            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before ? &before->example : nullptr);
             CollectNames(entry);
             entries[i] = std::move(entry);
         }
@@ -32,6 +56,27 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
     work();
     for (std::thread& t : threads)
         t.join();
+    return entries;
+}
+
+std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel)
+{
+    std::vector<IndexedEntry> cached;
+    std::string bytes;
+    if (!cacheFile.empty() && platform::ReadFileBytes(cacheFile, bytes))
+        DecodeIndex(bytes, root, cached);
+    bytes = std::string();
+    std::vector<IndexedEntry> entries = BuildEntries(root, paths, cancel, &cached);
+    if (cacheFile.empty() || cancel.load())
+        return entries;
+    bool same = cached.size() == entries.size();
+    for (std::size_t i = 0; same && i < entries.size(); ++i) {
+        same = cached[i].path == entries[i].path && cached[i].source.stamp == entries[i].source.stamp &&
+               cached[i].example.stamp == entries[i].example.stamp;
+    }
+    if (!same)
+        platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
     return entries;
 }
 
@@ -49,7 +94,7 @@ void FindIndex::StopWorker()
     cancel_.reset();
 }
 
-void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths)
+void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder)
 {
     StopWorker();
     entries_.clear();
@@ -59,8 +104,9 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     textReady_ = false;
 
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cancel = cancel_] {
-        auto built = std::make_shared<std::vector<IndexedEntry>>(BuildEntries(root, paths, *cancel));
+    const std::string cacheFile = CacheFileOf(cacheFolder, root);
+    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_] {
+        auto built = std::make_shared<std::vector<IndexedEntry>>(LoadOrBuildEntries(root, paths, cacheFile, *cancel));
         if (cancel->load())
             return;
         // Delivered on the GUI thread; dropped with this object if it goes first.

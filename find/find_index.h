@@ -13,10 +13,17 @@
 
 namespace find {
 
-// Reads every entry and its example; safe on any thread. Stops early, with
+// Reads every entry and its example; safe on any thread. A file whose stamp
+// equals its stamp in cached is taken from there instead. Stops early, with
 // what it has, once cancel is set.
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel);
+                                       const std::atomic<bool>& cancel, const std::vector<IndexedEntry>* cached = nullptr);
+
+// BuildEntries with the cache file: what it holds for this library is
+// reused, and it is written anew (atomically) when anything differs. An
+// empty cacheFile, or one that cannot be read or written, means no cache.
+std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel);
 
 class FindIndex final : public QObject {
     Q_OBJECT
@@ -26,7 +33,8 @@ class FindIndex final : public QObject {
 
     // Starts over for these entries: paths match at once, declarations and
     // text once TextReady.
-    void Rebuild(const std::string& root, const std::vector<std::string>& paths);
+    // cacheFolder "" keeps no cache.
+    void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
     bool TextReady() const { return textReady_; }
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
     std::vector<Match> Find(std::string_view query) const { return FindMatches(entries_, query, textReady_); }

@@ -1,0 +1,173 @@
+// The index file: little-endian fixed-width numbers and length-prefixed strings, checked by a 64-bit checksum.
+#include "find/index_cache.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace find {
+
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
+// Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
+constexpr std::uint32_t kVersion = 1;
+
+std::uint64_t Checksum(std::string_view bytes)
+{
+    // FNV-1a over 8-byte words, then the tail: fast, and any change of a byte shows.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < bytes.size(); ++i)
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
+    return hash;
+}
+
+class Writer {
+ public:
+    void U32(std::uint32_t v) { Raw(&v, sizeof v); }
+    void U64(std::uint64_t v) { Raw(&v, sizeof v); }
+    void I64(std::int64_t v) { Raw(&v, sizeof v); }
+    void Text(std::string_view s)
+    {
+        U64(s.size());
+        out.append(s);
+    }
+    void Raw(const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+    std::string out;
+};
+
+class Reader {
+ public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool U32(std::uint32_t& v) { return Raw(&v, sizeof v); }
+    bool U64(std::uint64_t& v) { return Raw(&v, sizeof v); }
+    bool I64(std::int64_t& v) { return Raw(&v, sizeof v); }
+    bool Text(std::string& s)
+    {
+        std::uint64_t n = 0;
+        if (!U64(n) || n > bytes_.size() - at_)
+            return false;
+        s.assign(bytes_.data() + at_, static_cast<std::size_t>(n));
+        at_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    bool Raw(void* p, std::size_t n)
+    {
+        if (n > bytes_.size() - at_)
+            return false;
+        std::memcpy(p, bytes_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    // A count of items each at least minBytes long that could still follow.
+    bool Count(std::uint64_t& n, std::size_t minBytes)
+    {
+        return U64(n) && n <= (bytes_.size() - at_) / minBytes;
+    }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+
+ private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+void WriteFile(Writer& w, const FileRecord& file)
+{
+    w.I64(file.stamp.size);
+    w.I64(file.stamp.modifiedNs);
+    w.U64(file.stamp.inode);
+    w.U64(file.declarations.size());
+    for (const Declaration& d : file.declarations) {
+        w.Text(d.name);
+        w.U32(static_cast<std::uint32_t>(d.line));
+    }
+    w.Text(file.lowerText);
+}
+
+bool ReadFile(Reader& r, FileRecord& file)
+{
+    std::uint64_t count = 0;
+    if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode) || !r.Count(count, 12))
+        return false;
+    file.declarations.resize(static_cast<std::size_t>(count));
+    for (Declaration& d : file.declarations) {
+        std::uint32_t line = 0;
+        if (!r.Text(d.name) || !r.U32(line) || line > 0x7FFFFFFF)
+            return false;
+        d.line = static_cast<int>(line);
+    }
+    return r.Text(file.lowerText);
+}
+
+}  // namespace
+
+std::string CacheFileOf(const std::string& cacheFolder, const std::string& root)
+{
+    if (cacheFolder.empty())
+        return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.index", static_cast<unsigned long long>(Checksum(root)));
+    return cacheFolder + name;
+}
+
+std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>& entries)
+{
+    Writer w;
+    w.Raw(kMagic, sizeof kMagic);
+    w.U32(kVersion);
+    w.Text(root);
+    w.U64(entries.size());
+    for (const IndexedEntry& entry : entries) {
+        w.Text(entry.path);
+        WriteFile(w, entry.source);
+        WriteFile(w, entry.example);
+    }
+    w.U64(Checksum(w.out));
+    return std::move(w.out);
+}
+
+bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries)
+{
+    entries.clear();
+    if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    const std::string_view body = bytes.substr(0, bytes.size() - 8);
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, bytes.data() + body.size(), 8);
+    if (stored != Checksum(body))
+        return false;
+    Reader r(body.substr(sizeof kMagic));
+    std::uint32_t version = 0;
+    std::string library;
+    std::uint64_t count = 0;
+    if (!r.U32(version) || version != kVersion || !r.Text(library) || library != root || !r.Count(count, 8 + 2 * 40))
+        return false;
+    entries.resize(static_cast<std::size_t>(count));
+    for (IndexedEntry& entry : entries) {
+        std::string path;
+        if (!r.Text(path)) {
+            entries.clear();
+            return false;
+        }
+        entry = EntryOfPath(root, path);
+        if (!ReadFile(r, entry.source) || !ReadFile(r, entry.example)) {
+            entries.clear();
+            return false;
+        }
+        CollectNames(entry);
+    }
+    if (!r.AtEnd()) {
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace find

@@ -1,0 +1,135 @@
+// The index kept on disk: reused by file stamp, and never trusted when it is not whole and ours.
+#include "find/find_index.h"
+#include "find/index_cache.h"
+#include "platform/file_system.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <functional>
+
+namespace {
+
+using namespace find;
+
+struct Library {
+    Library()
+    {
+        root = dir.path().toStdString() + "/lib/";
+        ::mkdir(root.c_str(), 0700);
+        cacheFolder = dir.path().toStdString() + "/cache/";
+        ::mkdir(cacheFolder.c_str(), 0700);
+        cacheFile = CacheFileOf(cacheFolder, root);
+    }
+    void Write(const std::string& name, const std::string& bytes) { std::ofstream(root + name, std::ios::binary) << bytes; }
+    std::vector<IndexedEntry> Load(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(root + name);
+        const std::atomic<bool> cancel{false};
+        return LoadOrBuildEntries(root, paths, cacheFile, cancel);
+    }
+    static std::vector<std::string> Names(const std::vector<IndexedEntry>& entries)
+    {
+        std::vector<std::string> names;
+        for (const IndexedEntry& e : entries)
+            names.insert(names.end(), e.lowerNames.begin(), e.lowerNames.end());
+        return names;
+    }
+    std::string CacheBytes() const
+    {
+        std::string bytes;
+        platform::ReadFileBytes(cacheFile, bytes);
+        return bytes;
+    }
+
+    QTemporaryDir dir;
+    std::string root, cacheFolder, cacheFile;
+};
+
+TEST(IndexCache, ReusedByStampChangedFilesReadAgainRemovedDropped)
+{
+    Library lib;
+    lib.Write("A.pb", "Procedure Alpha()\r\n");
+    lib.Write("B.pb", "Procedure Beta()\r\n");
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "beta"}));
+    ASSERT_FALSE(lib.CacheBytes().empty());
+
+    // Same size, time and inode: the cache's word stands, though the bytes differ.
+    struct stat before {};
+    ASSERT_EQ(::stat((lib.root + "A.pb").c_str(), &before), 0);
+    { std::fstream f(lib.root + "A.pb", std::ios::in | std::ios::out | std::ios::binary); f << "Procedure Gamma()\r\n"; }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (lib.root + "A.pb").c_str(), times, 0), 0);
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "beta"}));
+
+    // A changed file is read again, a removed one is gone, a new example is read.
+    lib.Write("B.pb", "Procedure BetaTwo()\r\n");
+    lib.Write("A_Example.pb", "Macro Delta\r\nEndMacro\r\n");
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "delta", "betatwo"}));
+    EXPECT_EQ(Library::Names(lib.Load({"B.pb"})), (std::vector<std::string>{"betatwo"}));
+}
+
+TEST(IndexCache, BadCachesAreIgnoredAndRebuilt)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& good, const Library& other)> spoil;
+    };
+    const Case cases[] = {
+        {"one byte changed", [](const std::string& good, const Library&) { std::string b = good; b[b.size() / 2] ^= 0x20; return b; }},
+        {"truncated", [](const std::string& good, const Library&) { return good.substr(0, good.size() - 9); }},
+        {"empty", [](const std::string&, const Library&) { return std::string(); }},
+        {"noise", [](const std::string& good, const Library&) { return std::string(good.size(), '\xFF'); }},
+        {"header changed", [](const std::string& good, const Library&) { std::string b = good; b[8] ^= 1; return b; }},
+        {"other library", [](const std::string&, const Library& other) { return other.CacheBytes(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Library lib;
+        Library other;
+        other.Write("A.pb", "Procedure Foreign()\r\n");
+        other.Load({"A.pb"});
+        lib.Write("A.pb", "Procedure Alpha()\r\n");
+        lib.Load({"A.pb"});
+        const std::string good = lib.CacheBytes();
+        ASSERT_TRUE(platform::WriteFileAtomically(lib.cacheFile, c.spoil(good, other)));
+        EXPECT_EQ(Library::Names(lib.Load({"A.pb"})), (std::vector<std::string>{"alpha"}));
+        std::vector<IndexedEntry> decoded;
+        EXPECT_TRUE(DecodeIndex(lib.CacheBytes(), lib.root, decoded)) << "written anew";
+    }
+}
+
+TEST(IndexCache, AnUnwritableFolderMeansNoCache)
+{
+    Library lib;
+    lib.Write("A.pb", "Procedure Alpha()\r\n");
+    lib.cacheFile = lib.root + "no such folder/x.index";
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb"})), (std::vector<std::string>{"alpha"}));
+    lib.cacheFile.clear();
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb"})), (std::vector<std::string>{"alpha"}));
+}
+
+TEST(IndexCache, EncodeDecodeKeepsEverything)
+{
+    IndexedEntry entry = EntryOfPath("/lib/", "/lib/Sub/N\xC3\xA4me.pb");
+    entry.source.stamp = {12, 345, 678};
+    entry.source.declarations = {{"X", 3}, {"\xC3\x9C", 7}};
+    entry.source.lowerText = std::string("a\0b", 3);
+    CollectNames(entry);
+    std::vector<IndexedEntry> back;
+    ASSERT_TRUE(DecodeIndex(EncodeIndex("/lib/", {entry}), "/lib/", back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].path, entry.path);
+    EXPECT_EQ(back[0].lowerPath, entry.lowerPath);
+    EXPECT_EQ(back[0].source.stamp, entry.source.stamp);
+    EXPECT_EQ(back[0].source.lowerText, entry.source.lowerText);
+    EXPECT_EQ(back[0].lowerNames, entry.lowerNames);
+    EXPECT_EQ(back[0].source.declarations.at(1).line, 7);
+    EXPECT_EQ(back[0].example.stamp.size, -1);
+}
+
+}  // namespace
