@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 source scripts/x11-session.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" xclip geany
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 # The figures only mean something for an optimised build.
 if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' build/CMakeCache.txt; then
@@ -68,7 +68,8 @@ else
 fi
 
 echo
-for name in highlight-vs-builtin scan-vs-find startup-vs-bare startup-vs-same loadfile-10mb-ms loadfile-10mb-peak-mb paste-ms; do
+for name in highlight-vs-builtin scan-vs-find startup-vs-bare startup-vs-same loadfile-10mb-ms loadfile-10mb-peak-mb paste-ms \
+  find-vs-rg find-keystroke-ms index-vs-rg index-cached-ms index-mb; do
   line=$(grep -E "^$name: " "$results" | tail -1 || true)
   if [ -n "$line" ]; then
     echo "$line"

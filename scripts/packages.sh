@@ -5,6 +5,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6
   libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme)
 RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
 TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11)
+# ./bench.sh: the paste's stand-in IDE and clipboard reader, and ripgrep as the find yardstick.
+BENCH_PACKAGES=(xclip geany ripgrep)
 
 # Installs whichever of the given packages are missing: with apt-get as root,
 # otherwise prints the one command that would do it and fails.
