@@ -79,14 +79,19 @@ FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
         tree->viewport()->installEventFilter(this);
         if (library::LibraryModel* model = ModelOf(tree)) {
             // A refresh reads the library again: the index follows the tree.
+            // Handled once the change is over: the model is also reset while
+            // the window takes itself apart, and this object goes before the
+            // event loop runs again.
             connect(model, &QAbstractItemModel::modelReset, this, [this] {
-                hidden_.clear();
-                if (indexStarted_) {
-                    indexStarted_ = false;
-                    BuildIndex();
-                }
-                if (open_)
-                    Apply();
+                hidden_.clear();  // the tree shows every row again after a reset
+                QTimer::singleShot(0, this, [this] {
+                    if (indexStarted_) {
+                        indexStarted_ = false;
+                        BuildIndex();
+                    }
+                    if (open_)
+                        Apply();
+                });
             });
         }
     }
