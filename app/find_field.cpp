@@ -269,7 +269,7 @@ void FindField::MarkPreviews(const find::Match* match)
         std::string_view term = terms.front();
         for (const std::string& t : terms) {
             for (const find::Declaration& d : files[v]->declarations) {
-                if (find::LowerText(d.name).rfind(t, 0) == 0) {
+                if (d.name.rfind(t, 0) == 0) {
                     line = d.line;
                     term = t;
                     break;

@@ -119,9 +119,6 @@ std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
             for (const find::Declaration& d : f->declarations)
                 bytes += d.name.capacity() > 15 ? d.name.capacity() : 0;
         }
-        bytes += e.lowerNames.capacity() * sizeof(std::string);
-        for (const std::string& name : e.lowerNames)
-            bytes += name.capacity() > 15 ? name.capacity() : 0;
     }
     return bytes;
 }

@@ -12,13 +12,13 @@ namespace find {
 
 namespace {
 
-FileRecord ReadOrReuse(const std::string& path, const FileRecord* cached)
+FileRecord ReadOrReuse(const std::string& path, FileRecord* cached)
 {
     if (cached != nullptr) {
         platform::FileStamp stamp;
         const bool regular = platform::RegularFileStamp(path, stamp);
         if (regular ? cached->stamp == stamp : cached->stamp.size == -1)
-            return *cached;
+            return std::move(*cached);
     }
     return ReadFileRecord(path);
 }
@@ -26,11 +26,11 @@ FileRecord ReadOrReuse(const std::string& path, const FileRecord* cached)
 }  // namespace
 
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel, const std::vector<IndexedEntry>* cached)
+                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
 {
-    std::unordered_map<std::string_view, const IndexedEntry*> known;
+    std::unordered_map<std::string_view, IndexedEntry*> known;
     if (cached != nullptr) {
-        for (const IndexedEntry& entry : *cached)
+        for (IndexedEntry& entry : *cached)
             known.emplace(entry.path, &entry);
     }
     std::vector<IndexedEntry> entries(paths.size());
@@ -42,10 +42,9 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                 return;
             IndexedEntry entry = EntryOfPath(root, paths[i]);
             const auto found = known.find(paths[i]);
-            const IndexedEntry* before = found != known.end() ? found->second : nullptr;
+            IndexedEntry* before = found != known.end() ? found->second : nullptr;
             entry.source = ReadOrReuse(paths[i], before ? &before->source : nullptr);
             entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before ? &before->example : nullptr);
-            CollectNames(entry);
             entries[i] = std::move(entry);
         }
     };
@@ -64,20 +63,41 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
 {
     std::vector<IndexedEntry> cached;
     std::string bytes;
-    if (!cacheFile.empty() && platform::ReadFileBytes(cacheFile, bytes))
+    platform::FileStamp stamp;
+    if (!cacheFile.empty() && platform::ReadFileHead(cacheFile, std::string::npos, bytes, stamp))
         DecodeIndex(bytes, root, cached);
     bytes = std::string();
+    // What the cache held, to tell afterwards whether it still says the same.
+    std::vector<std::pair<platform::FileStamp, platform::FileStamp>> stamps;
+    std::vector<std::string> cachedPaths;
+    for (const IndexedEntry& entry : cached) {
+        stamps.emplace_back(entry.source.stamp, entry.example.stamp);
+        cachedPaths.push_back(entry.path);
+    }
     std::vector<IndexedEntry> entries = BuildEntries(root, paths, cancel, &cached);
     if (cacheFile.empty() || cancel.load())
         return entries;
-    bool same = cached.size() == entries.size();
+    bool same = stamps.size() == entries.size();
     for (std::size_t i = 0; same && i < entries.size(); ++i) {
-        same = cached[i].path == entries[i].path && cached[i].source.stamp == entries[i].source.stamp &&
-               cached[i].example.stamp == entries[i].example.stamp;
+        same = cachedPaths[i] == entries[i].path && stamps[i].first == entries[i].source.stamp &&
+               stamps[i].second == entries[i].example.stamp;
     }
     if (!same)
         platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
     return entries;
+}
+
+std::vector<Match> FindIndex::Find(std::string_view query)
+{
+    std::vector<std::string> terms = QueryTerms(query);
+    const bool narrows = Narrows(lastTerms_, terms);
+    std::vector<Match> matches = FindMatches(entries_, query, textReady_, narrows ? &lastMatches_ : nullptr);
+    lastTerms_ = std::move(terms);
+    lastMatches_.clear();
+    for (const Match& m : matches)
+        lastMatches_.push_back(m.entry);
+    std::sort(lastMatches_.begin(), lastMatches_.end());
+    return matches;
 }
 
 FindIndex::FindIndex(QObject* parent) : QObject(parent) {}
@@ -98,6 +118,8 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
 {
     StopWorker();
     entries_.clear();
+    lastTerms_.clear();
+    lastMatches_.clear();
     entries_.reserve(paths.size());
     for (const std::string& path : paths)
         entries_.push_back(EntryOfPath(root, path));
@@ -115,6 +137,8 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
                 return;
             entries_ = std::move(*built);
             textReady_ = true;
+            lastTerms_.clear();  // the text may match where the names did not
+            lastMatches_.clear();
             Q_EMIT Ready();
         }, Qt::QueuedConnection);
     });

@@ -14,10 +14,10 @@
 namespace find {
 
 // Reads every entry and its example; safe on any thread. A file whose stamp
-// equals its stamp in cached is taken from there instead. Stops early, with
+// equals its stamp in cached is moved from there instead. Stops early, with
 // what it has, once cancel is set.
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel, const std::vector<IndexedEntry>* cached = nullptr);
+                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached = nullptr);
 
 // BuildEntries with the cache file: what it holds for this library is
 // reused, and it is written anew (atomically) when anything differs. An
@@ -37,7 +37,8 @@ class FindIndex final : public QObject {
     void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
     bool TextReady() const { return textReady_; }
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
-    std::vector<Match> Find(std::string_view query) const { return FindMatches(entries_, query, textReady_); }
+    // Each query that narrows the one before is tried only on its matches.
+    std::vector<Match> Find(std::string_view query);
 
  Q_SIGNALS:
     void Ready();
@@ -47,6 +48,8 @@ class FindIndex final : public QObject {
 
     std::vector<IndexedEntry> entries_;
     bool textReady_ = false;
+    std::vector<std::string> lastTerms_;
+    std::vector<int> lastMatches_;  // ascending
     std::unique_ptr<std::thread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
 };

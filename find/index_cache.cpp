@@ -11,21 +11,28 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 
 std::uint64_t Checksum(std::string_view bytes)
 {
-    // FNV-1a over 8-byte words, then the tail: fast, and any change of a byte shows.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+    // Four independent lanes of multiply-and-mix over 8-byte words, folded at
+    // the end: fast on a whole cache file, and any change of a byte shows.
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * 0x100000001b3ull;
-        hash ^= hash >> 29;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i + 8 * l, 8);
+            lanes[l] = (lanes[l] ^ word) * kPrime;
+            lanes[l] ^= lanes[l] >> 29;
+        }
     }
+    std::uint64_t hash = bytes.size();
+    for (std::uint64_t lane : lanes)
+        hash = (hash ^ lane) * kPrime;
     for (; i < bytes.size(); ++i)
-        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kPrime;
     return hash;
 }
 
@@ -161,7 +168,6 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
             entries.clear();
             return false;
         }
-        CollectNames(entry);
     }
     if (!r.AtEnd()) {
         entries.clear();

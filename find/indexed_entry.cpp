@@ -9,9 +9,30 @@ namespace find {
 
 std::string LowerText(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    Highlighter::AppendLowerUtf8(text, out);
+    // Code is mostly ASCII: those bytes are lowered in place, every other run
+    // goes through the full Unicode mapping, which may change its length.
+    std::string out(text.size(), '\0');
+    std::size_t o = 0;
+    std::string run;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out[o++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80)
+            ++j;
+        run.clear();
+        Highlighter::AppendLowerUtf8(text.substr(i, j - i), run);
+        if (o + run.size() + (text.size() - j) > out.size())
+            out.resize(o + run.size() + (text.size() - j));
+        out.replace(o, run.size(), run);
+        o += run.size();
+        i = j;
+    }
+    out.resize(o);
     return out;
 }
 
@@ -35,19 +56,30 @@ FileRecord ReadFileRecord(const std::string& path)
         record.stamp = {};
         return record;
     }
-    const std::string text = SourceTextFromBytes(std::move(bytes));
-    record.declarations = DeclarationsOf(text);
-    record.lowerText = LowerText(text);
+    const platform::FileStamp stamp = record.stamp;
+    record = RecordOfText(SourceTextFromBytes(std::move(bytes)));
+    record.stamp = stamp;
     return record;
 }
 
-void CollectNames(IndexedEntry& entry)
+FileRecord RecordOfText(std::string_view utf8Text)
 {
-    entry.lowerNames.clear();
+    FileRecord record;
+    record.declarations = DeclarationsOf(utf8Text);
+    for (Declaration& d : record.declarations)
+        d.name = LowerText(d.name);
+    record.lowerText = LowerText(utf8Text);
+    return record;
+}
+
+std::vector<std::string> DeclaredNames(const IndexedEntry& entry)
+{
+    std::vector<std::string> names;
     for (const FileRecord* file : {&entry.source, &entry.example}) {
         for (const Declaration& d : file->declarations)
-            entry.lowerNames.push_back(LowerText(d.name));
+            names.push_back(d.name);
     }
+    return names;
 }
 
 }  // namespace find

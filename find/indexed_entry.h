@@ -15,7 +15,7 @@ constexpr std::size_t kMaxTextBytes = 64u << 20;
 
 struct FileRecord {
     platform::FileStamp stamp;  // size -1: not read (missing, or no regular file)
-    std::vector<Declaration> declarations;
+    std::vector<Declaration> declarations;  // names lower-cased
     std::string lowerText;  // the text as a preview shows it, lower-cased
 };
 
@@ -25,7 +25,6 @@ struct IndexedEntry {
     std::uint32_t lowerNameStart = 0;  // where the file name starts in lowerPath
     FileRecord source;
     FileRecord example;
-    std::vector<std::string> lowerNames;  // the declarations of both, lower-cased
 };
 
 // The entry's path fields, without reading anything.
@@ -34,8 +33,11 @@ IndexedEntry EntryOfPath(const std::string& root, const std::string& path);
 // Reads one file: decoded as the preview decodes it, declarations and lower-cased text.
 FileRecord ReadFileRecord(const std::string& path);
 
-// Fills lowerNames from the two files' declarations.
-void CollectNames(IndexedEntry& entry);
+// The declarations and lower-cased text of a decoded text (no stamp).
+FileRecord RecordOfText(std::string_view utf8Text);
+
+// The names the entry and its example declare, lower-cased.
+std::vector<std::string> DeclaredNames(const IndexedEntry& entry);
 
 // Lower-case form of UTF-8 text, as keywords are compared.
 std::string LowerText(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace find {
 
@@ -68,11 +69,13 @@ bool FuzzyContains(std::string_view text, std::string_view term)
 MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText)
 {
     MatchKind best = MatchKind::None;
-    for (const std::string& name : entry.lowerNames) {
-        if (name == term)
-            return MatchKind::DeclaredName;
-        if (StartsWith(name, term))
-            best = MatchKind::DeclaredPrefix;
+    for (const FileRecord* file : {&entry.source, &entry.example}) {
+        for (const Declaration& d : file->declarations) {
+            if (d.name == term)
+                return MatchKind::DeclaredName;
+            if (StartsWith(d.name, term))
+                best = MatchKind::DeclaredPrefix;
+        }
     }
     if (best != MatchKind::None)
         return best;
@@ -85,27 +88,61 @@ MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withT
     return MatchKind::None;
 }
 
-std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText)
+bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
+{
+    if (earlier.empty() || later.size() < earlier.size())
+        return false;
+    for (std::size_t t = 0; t < earlier.size(); ++t) {
+        if (!StartsWith(later[t], earlier[t]))
+            return false;
+    }
+    return true;
+}
+
+std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText,
+                               const std::vector<int>* candidates)
 {
     const std::vector<std::string> terms = QueryTerms(query);
     std::vector<Match> matches;
     if (terms.empty())
         return matches;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Match match{static_cast<int>(i), 0, MatchKind::None};
-        bool all = true;
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            const MatchKind kind = MatchTerm(entries[i], terms[t], withText);
-            if (kind == MatchKind::None) {
-                all = false;
-                break;
+    const std::size_t count = candidates ? candidates->size() : entries.size();
+    const auto matchRange = [&](std::size_t from, std::size_t to, std::vector<Match>& out) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = candidates ? static_cast<std::size_t>((*candidates)[k]) : k;
+            Match match{static_cast<int>(i), 0, MatchKind::None};
+            bool all = true;
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                const MatchKind kind = MatchTerm(entries[i], terms[t], withText);
+                if (kind == MatchKind::None) {
+                    all = false;
+                    break;
+                }
+                if (t == 0)
+                    match.first = kind;
+                match.score += static_cast<int>(kind);
             }
-            if (t == 0)
-                match.first = kind;
-            match.score += static_cast<int>(kind);
+            if (all)
+                out.push_back(match);
         }
-        if (all)
-            matches.push_back(match);
+    };
+    // Text is searched on every core, each on a contiguous share, so that
+    // joining the shares keeps the entries' order.
+    constexpr std::size_t kShare = 256;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t shares = withText ? std::min<std::size_t>(cores, (count + kShare - 1) / kShare) : 1;
+    if (shares <= 1) {
+        matchRange(0, count, matches);
+    } else {
+        std::vector<std::vector<Match>> found(shares);
+        std::vector<std::thread> threads;
+        for (std::size_t s = 1; s < shares; ++s)
+            threads.emplace_back(matchRange, count * s / shares, count * (s + 1) / shares, std::ref(found[s]));
+        matchRange(0, count / shares, found[0]);
+        for (std::thread& t : threads)
+            t.join();
+        for (const std::vector<Match>& part : found)
+            matches.insert(matches.end(), part.begin(), part.end());
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.score < b.score; });
     return matches;

@@ -28,7 +28,12 @@ bool FuzzyContains(std::string_view text, std::string_view term);
 MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText);
 
 // Every entry that each term matches, best first; equal scores keep the
-// entries' order.
-std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText);
+// entries' order. With candidates (entry numbers, ascending), only those are tried.
+std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText,
+                               const std::vector<int>* candidates = nullptr);
+
+// True when every entry that later matches also matches earlier: each term
+// of earlier begins the term in its place in later.
+bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later);
 
 }  // namespace find

@@ -38,7 +38,7 @@ TEST(FindIndex, ReadsEntriesAndExamplesAsThePreviewDecodes)
         BuildEntries(root, {root + "Wide.pbi", root + "Plain.pb", root + "Pipe.pb", root + "Gone.pb"}, cancel);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].lowerPath, "wide.pbi");
-    EXPECT_EQ(entries[0].lowerNames, (std::vector<std::string>{"\xC3\xBC" "berlauf"}));
+    EXPECT_EQ(DeclaredNames(entries[0]), (std::vector<std::string>{"\xC3\xBC" "berlauf"}));
     EXPECT_EQ(entries[0].source.declarations.at(0).line, 0);
     EXPECT_EQ(FindMatches(entries, "\xC3\x9C" "berlauf", true).at(0).first, MatchKind::DeclaredName);
     EXPECT_EQ(FindMatches(entries, "gr\xC3\xB6\xC3\x9F" "e", true).size(), 1u) << "the example's text counts";
@@ -59,6 +59,29 @@ TEST(FindIndex, NamesMatchAtOnceTextOnceReady)
     EXPECT_TRUE(index.TextReady());
     ASSERT_EQ(index.Find("httpget").size(), 1u);
     EXPECT_EQ(index.Find("httpget")[0].first, MatchKind::DeclaredName);
+}
+
+TEST(FindIndex, TypingFindsWhatAFreshSearchFinds)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    std::vector<std::string> paths;
+    for (int i = 0; i < 600; ++i) {  // enough for the search to be shared out
+        paths.push_back(root + "E" + std::to_string(i) + ".pb");
+        Write(paths.back(), i % 7 == 0 ? "Procedure Http" + std::to_string(i) + "()\r\n" : "; get " + std::to_string(i) + "\r\n");
+    }
+    FindIndex index;
+    QSignalSpy ready(&index, &FindIndex::Ready);
+    index.Rebuild(root, paths);
+    ASSERT_TRUE(ready.wait(10000));
+    const auto entriesOf = [](const std::vector<Match>& matches) {
+        std::vector<std::pair<int, int>> out;
+        for (const Match& m : matches)
+            out.emplace_back(m.entry, m.score);
+        return out;
+    };
+    for (const char* query : {"h", "ht", "http", "http1", "http1 ", "http1 e", "http1 e1", "get", "get 4", "x", "e5"})
+        EXPECT_EQ(entriesOf(index.Find(query)), entriesOf(FindMatches(index.Entries(), query, true))) << query;
 }
 
 TEST(FindIndex, DestroyedWhileBuilding)

@@ -36,7 +36,10 @@ struct Library {
     {
         std::vector<std::string> names;
         for (const IndexedEntry& e : entries)
-            names.insert(names.end(), e.lowerNames.begin(), e.lowerNames.end());
+        {
+            const std::vector<std::string> declared = DeclaredNames(e);
+            names.insert(names.end(), declared.begin(), declared.end());
+        }
         return names;
     }
     std::string CacheBytes() const
@@ -117,9 +120,8 @@ TEST(IndexCache, EncodeDecodeKeepsEverything)
 {
     IndexedEntry entry = EntryOfPath("/lib/", "/lib/Sub/N\xC3\xA4me.pb");
     entry.source.stamp = {12, 345, 678};
-    entry.source.declarations = {{"X", 3}, {"\xC3\x9C", 7}};
+    entry.source.declarations = {{"x", 3}, {"\xC3\xBC", 7}};
     entry.source.lowerText = std::string("a\0b", 3);
-    CollectNames(entry);
     std::vector<IndexedEntry> back;
     ASSERT_TRUE(DecodeIndex(EncodeIndex("/lib/", {entry}), "/lib/", back));
     ASSERT_EQ(back.size(), 1u);
@@ -127,7 +129,7 @@ TEST(IndexCache, EncodeDecodeKeepsEverything)
     EXPECT_EQ(back[0].lowerPath, entry.lowerPath);
     EXPECT_EQ(back[0].source.stamp, entry.source.stamp);
     EXPECT_EQ(back[0].source.lowerText, entry.source.lowerText);
-    EXPECT_EQ(back[0].lowerNames, entry.lowerNames);
+    EXPECT_EQ(DeclaredNames(back[0]), DeclaredNames(entry));
     EXPECT_EQ(back[0].source.declarations.at(1).line, 7);
     EXPECT_EQ(back[0].example.stamp.size, -1);
 }

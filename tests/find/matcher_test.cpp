@@ -10,9 +10,7 @@ using namespace find;
 IndexedEntry Entry(const std::string& relative, const std::string& text)
 {
     IndexedEntry entry = EntryOfPath("/lib/", "/lib/" + relative);
-    entry.source.declarations = DeclarationsOf(text);
-    entry.source.lowerText = LowerText(text);
-    CollectNames(entry);
+    entry.source = RecordOfText(text);
     return entry;
 }
 
@@ -80,6 +78,22 @@ TEST(Matcher, FuzzyTakesWholeCharacters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FuzzyContains(c.text, c.term), c.found) << c.text << " / " << c.term;
+}
+
+TEST(Matcher, WhenAQueryNarrowsTheOneBefore)
+{
+    struct Case {
+        std::vector<std::string> earlier, later;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {{"ht"}, {"htt"}, true},        {{"ht"}, {"ht"}, true},         {{"ht"}, {"ht", "x"}, true},
+        {{"ht", "x"}, {"ht"}, false},   {{"htt"}, {"ht"}, false},       {{"ab"}, {"xab"}, false},
+        {{}, {"a"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Narrows(c.earlier, c.later), c.narrows) << ::testing::PrintToString(c.earlier) << " -> "
+                                                          << ::testing::PrintToString(c.later);
 }
 
 }  // namespace
