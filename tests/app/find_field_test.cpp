@@ -158,6 +158,21 @@ TEST(FindField, TermsMatchPathsAtOnceAndNothingMatchesNothing)
     EXPECT_TRUE(s.field->CountLabel()->text().startsWith(QStringLiteral("0 entries")));
 }
 
+TEST(FindField, ARefreshReadsTheLibraryAgain)
+{
+    Scene s;
+    s.WaitReady();
+    s.field->Open(QStringLiteral("freshname"));
+    EXPECT_EQ(s.Shown(), QList<int>{});
+    s.Write("Sub/Deep/E.pb", "Procedure FreshName()\r\n");
+    QSignalSpy ready(&s.field->Index(), &find::FindIndex::Ready);
+    s.window->Tree().Refresh();
+    ASSERT_TRUE(ready.wait(10000));
+    QApplication::processEvents();
+    EXPECT_EQ(s.Shown(), (QList<int>{kSub, kDeep, kD + 1}));
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kD + 1);
+}
+
 TEST(FindField, TheIdesWordOpensItOnTheDeclaringEntry)
 {
     struct Case {
