@@ -75,6 +75,8 @@ FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
     connect(shortcut, &QShortcut::activated, this, [this] { Open(); });
 
     if (QTreeView* tree = window_.Tree().Control()) {
+        tree_ = tree;
+        treeViewport_ = tree->viewport();
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
         if (library::LibraryModel* model = ModelOf(tree)) {
@@ -325,8 +327,8 @@ void FindField::OnIndexReady()
 
 bool FindField::eventFilter(QObject* watched, QEvent* event)
 {
-    QTreeView* tree = window_.Tree().Control();
-    if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Paint && !indexStarted_) {
+    // Compared as objects only: the tree sends events while it is taken apart.
+    if (watched == treeViewport_ && event->type() == QEvent::Paint && !indexStarted_) {
         // Read the library once the first frame is out.
         QTimer::singleShot(0, this, [this] { BuildIndex(); });
         return false;
@@ -334,12 +336,13 @@ bool FindField::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == tree && IsPrintableKey(*key)) {
+    if (watched == tree_ && IsPrintableKey(*key)) {
         Open(Text() + key->text());
         return true;
     }
     if (watched != field_)
         return false;
+    QTreeView* tree = window_.Tree().Control();
     const int page = tree != nullptr ? std::max(1, tree->viewport()->height() / std::max(1, tree->sizeHintForRow(0))) : 10;
     switch (key->key()) {
     case Qt::Key_Up: MoveSelection(-1); return true;

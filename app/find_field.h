@@ -52,6 +52,8 @@ private:
     MainWindow& window_;
     Dispatcher& dispatcher_;
     find::FindIndex index_;
+    QPointer<QObject> tree_;          // whose keys open the field
+    QPointer<QObject> treeViewport_;  // whose first paint starts the index
     QPointer<QWidget> pane_;  // the field, its count and the tree, while open
     QLineEdit* field_ = nullptr;
     QLabel* count_ = nullptr;
