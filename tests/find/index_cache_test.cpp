@@ -45,7 +45,7 @@ struct Library {
     std::string CacheBytes() const
     {
         std::string bytes;
-        platform::ReadFileBytes(cacheFile, bytes);
+        platform::ReadFileBytes(cacheFile, bytes, std::string::npos);
         return bytes;
     }
 
