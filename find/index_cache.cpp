@@ -1,9 +1,12 @@
 // The index file: little-endian fixed-width numbers and length-prefixed strings, checked by a 64-bit checksum.
 #include "find/index_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace find {
 
@@ -11,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 
 std::uint64_t Checksum(std::string_view bytes)
 {
@@ -79,6 +82,7 @@ class Reader {
         return U64(n) && n <= (bytes_.size() - at_) / minBytes;
     }
     bool AtEnd() const { return at_ == bytes_.size(); }
+    std::size_t Position() const { return at_; }
 
  private:
     std::string_view bytes_;
@@ -131,11 +135,17 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
     w.U32(kVersion);
     w.Text(root);
     w.U64(entries.size());
+    // Where each entry starts, so that a reader can take them apart on several threads.
+    std::vector<std::uint64_t> starts;
+    starts.reserve(entries.size());
     for (const IndexedEntry& entry : entries) {
+        starts.push_back(w.out.size());
         w.Text(entry.path);
         WriteFile(w, entry.source);
         WriteFile(w, entry.example);
     }
+    for (std::uint64_t start : starts)
+        w.U64(start);
     w.U64(Checksum(w.out));
     return std::move(w.out);
 }
@@ -150,26 +160,51 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
     std::memcpy(&stored, bytes.data() + body.size(), 8);
     if (stored != Checksum(body))
         return false;
-    Reader r(body.substr(sizeof kMagic));
+    Reader r(body);
+    char magic[sizeof kMagic];
     std::uint32_t version = 0;
     std::string library;
     std::uint64_t count = 0;
-    if (!r.U32(version) || version != kVersion || !r.Text(library) || library != root || !r.Count(count, 8 + 2 * 40))
+    if (!r.Raw(magic, sizeof magic) || !r.U32(version) || version != kVersion || !r.Text(library) || library != root ||
+        !r.Count(count, 8 + 8 + 2 * 40))
         return false;
-    entries.resize(static_cast<std::size_t>(count));
-    for (IndexedEntry& entry : entries) {
-        std::string path;
-        if (!r.Text(path)) {
-            entries.clear();
+    const std::size_t first = r.Position();
+    const std::size_t table = body.size() - static_cast<std::size_t>(count) * 8;
+    std::vector<std::size_t> starts(static_cast<std::size_t>(count) + 1, table);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t start = 0;
+        std::memcpy(&start, body.data() + table + 8 * i, 8);
+        if (start < (i == 0 ? first : starts[i - 1]) || start > table || (i == 0 && start != first))
             return false;
-        }
-        entry = EntryOfPath(root, path);
-        if (!ReadFile(r, entry.source) || !ReadFile(r, entry.example)) {
-            entries.clear();
-            return false;
-        }
+        starts[i] = static_cast<std::size_t>(start);
     }
-    if (!r.AtEnd()) {
+    if (count == 0 && first != table)
+        return false;
+
+    entries.resize(static_cast<std::size_t>(count));
+    std::atomic<bool> broken{false};
+    const auto decode = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && !broken.load(std::memory_order_relaxed); ++i) {
+            Reader one(body.substr(starts[i], starts[i + 1] - starts[i]));
+            std::string path;
+            IndexedEntry& entry = entries[i];
+            if (!one.Text(path)) {
+                broken = true;
+                return;
+            }
+            entry = EntryOfPath(root, path);
+            if (!ReadFile(one, entry.source) || !ReadFile(one, entry.example) || !one.AtEnd())
+                broken = true;
+        }
+    };
+    const std::size_t shares = std::clamp<std::size_t>(count / 256, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (std::size_t s = 1; s < shares; ++s)
+        threads.emplace_back(decode, count * s / shares, count * (s + 1) / shares);
+    decode(0, count / shares);
+    for (std::thread& t : threads)
+        t.join();
+    if (broken) {
         entries.clear();
         return false;
     }
