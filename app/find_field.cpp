@@ -7,6 +7,7 @@
 #include "library/library_model.h"
 #include "library/source_tree.h"
 #include "platform/cache_folder.h"
+#include "platform/process.h"
 #include "viewer/code_viewer.h"
 #include "viewer/found_text.h"
 
@@ -98,7 +99,7 @@ FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
         }
     }
     connect(&index_, &find::FindIndex::Ready, this, &FindField::OnIndexReady);
-    startWord_ = qEnvironmentVariable("PB_TOOL_Word").trimmed();
+    startWord_ = QString::fromStdString(platform::EnvironmentVariable("PB_TOOL_Word")).trimmed();
 }
 
 FindField::~FindField() = default;
