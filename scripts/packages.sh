@@ -7,6 +7,9 @@ RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
 TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11)
 # ./bench.sh: the paste's stand-in IDE and clipboard reader, and ripgrep as the find yardstick.
 BENCH_PACKAGES=(xclip geany ripgrep)
+# The Windows build: the cross toolchain, Wine to run its tests, and what
+# fetching and unpacking Debian's source packages and zipping the result take.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev xz-utils zip)
 
 # Installs whichever of the given packages are missing: with apt-get as root,
 # otherwise prints the one command that would do it and fails.
