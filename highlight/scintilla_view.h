@@ -28,12 +28,19 @@ class ScintillaView {
     long PositionFromLine(long line) const { return Send(Base::SCI_POSITIONFROMLINE, line); }
     long LineLength(long line) const { return Send(Base::SCI_LINELENGTH, line); }
     long GetLine(long line, char* buffer) const { return SendPointer(Base::SCI_GETLINE, line, buffer); }
-    const char* RangePointer(long position, long length) const
+    // SendScintilla returns a long, which holds only 32 bits of a pointer on
+    // 64-bit Windows; the document's own pointer comes back whole. It makes the
+    // text contiguous, so any range of it can be read from there.
+    const char* RangePointer(long position, long /*length*/) const
     {
-        return reinterpret_cast<const char*>(Send(Base::SCI_GETRANGEPOINTER, position, length));
+        const char* text = CharacterPointer();
+        return text == nullptr ? nullptr : text + position;
     }
     long TextLength() const { return Send(Base::SCI_GETTEXTLENGTH); }
-    const char* CharacterPointer() const { return reinterpret_cast<const char*>(Send(Base::SCI_GETCHARACTERPOINTER)); }
+    const char* CharacterPointer() const
+    {
+        return static_cast<const char*>(control_->SendScintillaPtrResult(Base::SCI_GETCHARACTERPOINTER));
+    }
     void ClearAll() const { Send(Base::SCI_CLEARALL); }
     void SetText(const char* zeroTerminatedUtf8) const { SendPointer(Base::SCI_SETTEXT, 0, zeroTerminatedUtf8); }
     void SetReadOnly(int value) const { Send(Base::SCI_SETREADONLY, value); }

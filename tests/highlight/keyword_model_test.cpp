@@ -185,7 +185,7 @@ TEST(KeywordModel, LineNumberMarginGrowsWithTheDigits)
     SetText(view.Id(), std::string_view("1\n2\n3\n4\n5\n6\n7\n8\n9"));
     ASSERT_EQ(v.LineCount(), 9);
     EXPECT_EQ(view.Send(Sci::SCI_GETMARGINWIDTHN, 0), nine + 10 + 10);
-    v.Send(Sci::SCI_APPENDTEXT, 2, reinterpret_cast<long>("\n0"));
+    v.SendPointer(Sci::SCI_APPENDTEXT, 2, "\n0");
     ASSERT_EQ(v.LineCount(), 10);
     EXPECT_EQ(view.Send(Sci::SCI_GETMARGINWIDTHN, 0), ninetyNine + 10 + 10);
 }
