@@ -11,6 +11,7 @@
 #include "library/early_scan.h"
 #include "library/source_tree.h"
 #include "platform/clipboard.h"
+#include "platform/command_line.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
 #include "settings/ide_preferences.h"
@@ -57,8 +58,7 @@ int RunQuillbox(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], kReportFaultArgument) == 0)
         return ReportUnexpectedError(argc, argv);
 
-    // The IDE (or the shell) has already split the command line.
-    const std::string libraryFolder = argc > 1 ? std::string(argv[1]) : std::string();
+    const std::string libraryFolder = platform::LibraryFolderArgument(argc, argv);
 
     QApplication app(argc, argv);
     // Reading the library takes about as long as building the window, much

@@ -1,34 +1,18 @@
-// The home folder and the two settings paths below it.
+// The application-data folder and the two settings paths in PureBasic's folder there.
 #include "settings/app_data_folder.h"
 
 #include "platform/file_system.h"
 #include "platform/process.h"
-
-namespace {
-
-// Without a home folder the files are sought from the root, where the IDE
-// would not keep them either: nothing is found and nothing can be saved.
-std::string SettingsFolder()
-{
-    const std::string base = AppDataFolder();
-    return (base.empty() ? std::string("/") : base) + ".purebasic/";
-}
-
-} // namespace
+#include "platform/user_folders.h"
 
 std::string AppDataFolder()
 {
-    std::string home = platform::EnvironmentVariable("HOME");
-    if (home.empty())
-        return home;
-    if (home.back() != '/')
-        home += '/';
-    return home;
+    return platform::ApplicationDataFolder();
 }
 
 std::string ToolSettingsPath()
 {
-    return SettingsFolder() + "Quillbox.ini";
+    return platform::PureBasicSettingsFolder() + "Quillbox.ini";
 }
 
 std::string IdePreferencesPath()
@@ -37,5 +21,5 @@ std::string IdePreferencesPath()
     const std::string given = platform::EnvironmentVariable("PB_TOOL_Preferences");
     if (!given.empty() && platform::IsFile(given))
         return given;
-    return SettingsFolder() + "purebasic.prefs";
+    return platform::PureBasicSettingsFolder() + platform::IdePreferencesFileName();
 }

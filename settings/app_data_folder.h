@@ -3,12 +3,13 @@
 
 #include <string>
 
-// The home folder ending in "/", or "" when HOME is empty or unset.
+// The user's application-data folder ending in the path separator (the home
+// folder on Linux, %APPDATA% on Windows), or "" when there is none.
 std::string AppDataFolder();
 
-// The tool's own settings file, beside the IDE's in ~/.purebasic.
+// The tool's own settings file, beside the IDE's preference file.
 std::string ToolSettingsPath();
 
 // The preference file the IDE really uses: the file named by PB_TOOL_Preferences
-// when it exists, otherwise ~/.purebasic/purebasic.prefs.
+// when it exists, otherwise the one in PureBasic's settings folder.
 std::string IdePreferencesPath();

@@ -1,0 +1,216 @@
+// Files and folders by path, through the wide-character calls, so that any
+// name Windows can hold works; the portable code's UTF-8 paths are converted
+// at the door.
+#include "platform/file_system.h"
+
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+using win32::Widen;
+
+// Closes a handle when it goes; INVALID_HANDLE_VALUE and nullptr are no handle.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle()
+    {
+        if (IsOpen())
+            CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
+    bool Close()
+    {
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool WriteAll(HANDLE file, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0)
+            return false;
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+}
+
+bool Attributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data)
+{
+    return !path.empty() && GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+// A link or junction: removed as itself, never followed.
+bool IsReparsePoint(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+} // namespace
+
+std::int64_t PathSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!Attributes(Widen(path), data))
+        return kPathMissing;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return kPathIsFolder;
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const std::wstring wide = Widen(path);
+    if (wide.empty())
+        return false;
+    Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Only a file on a disk: a device or a pipe of that name could block.
+    if (!file.IsOpen() || GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[1 << 16];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
+            bytes.clear();
+            return false;
+        }
+        if (read == 0)
+            return true;
+        bytes.append(buffer, read);
+    }
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    const std::wstring target = Widen(path);
+    if (target.empty())
+        return false;
+    wchar_t temp[MAX_PATH + 1] = {};
+    const std::wstring folder = FolderOf(target);
+    if (GetTempFileNameW(folder.c_str(), L"qbx", 0, temp) == 0)
+        return false;
+    bool written = false;
+    {
+        Handle file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        written = file.IsOpen() && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get()) && file.Close();
+    }
+    // MoveFileExW with write-through returns only once the rename is on disk;
+    // ReplaceFileW would keep the old file's attributes but has no such promise.
+    if (!written || !MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp);
+        return false;
+    }
+    return true;
+}
+
+bool FolderIsWritable(const std::string& folder)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::wstring wide = Widen(folder);
+    if (!Attributes(wide, data) || !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    wchar_t probe[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(wide.c_str(), L"qbx", 0, probe) == 0)
+        return false;
+    DeleteFileW(probe);
+    return true;
+}
+
+bool CreateNewFile(const std::string& path, std::string_view bytes)
+{
+    const std::wstring wide = Widen(path);
+    if (wide.empty())
+        return false;
+    Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen())
+        return false;
+    const bool written = WriteAll(file.Get(), bytes);
+    if (!file.Close() || !written) {
+        // A half-written new file would look like a real source; take it back.
+        DeleteFileW(wide.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CreateFolder(const std::string& path)
+{
+    const std::wstring wide = Widen(path);
+    return !wide.empty() && CreateDirectoryW(wide.c_str(), nullptr) != 0;
+}
+
+bool DeleteFile(const std::string& path)
+{
+    const std::wstring wide = Widen(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!Attributes(wide, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    if (!IsReparsePoint(data.dwFileAttributes) && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    return DeleteFileW(wide.c_str()) != 0;
+}
+
+bool DeleteFolderTree(const std::string& path)
+{
+    std::wstring folder = Widen(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!Attributes(folder, data) || !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    // A junction or a folder link goes as the link alone.
+    if (!IsReparsePoint(data.dwFileAttributes)) {
+        WIN32_FIND_DATAW item{};
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &item);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = item.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::string child = win32::Narrow(folder + L"\\" + name);
+                if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsReparsePoint(item.dwFileAttributes))
+                    DeleteFolderTree(child);
+                else if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveDirectoryW((folder + L"\\" + name).c_str());
+                else
+                    DeleteFile(child);
+            } while (FindNextFileW(find, &item));
+            FindClose(find);
+        }
+    }
+    return RemoveDirectoryW(folder.c_str()) != 0;
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+// Starting programs with CreateProcessW and opening everything else with ShellExecuteW.
+#include "platform/shell.h"
+
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwctype>
+
+namespace platform {
+namespace {
+
+// CreateProcessW starts any executable image whatever its name says, and
+// library files come from other people: only a file that says it is a
+// program (".exe") is started, everything else goes to the shell's opener.
+bool NamesProgram(const std::wstring& path)
+{
+    if (path.size() < 5)
+        return false;
+    std::wstring extension = path.substr(path.size() - 4);
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
+    if (extension != L".exe")
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+bool StartProgram(const std::string& path)
+{
+    std::wstring program = win32::Widen(path);
+    const bool quoted = !program.empty() && program.front() == L'"';
+    const std::wstring bare = quoted ? program.substr(1, program.find(L'"', 1) - 1) : program;
+    if (!NamesProgram(bare))
+        return false;
+    std::wstring commandLine = quoted ? program : L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+            nullptr, &startup, &child))
+        return false;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return true;
+}
+
+bool OpenWithDesktop(const std::string& target)
+{
+    const std::wstring wide = win32::Widen(target);
+    if (wide.empty())
+        return false;
+    // The target's folder is the working folder when it names one after its
+    // first character; otherwise the current folder.
+    const auto slash = wide.find_last_of(L'\\');
+    const std::wstring folder = slash != std::wstring::npos && slash > 0 ? wide.substr(0, slash + 1) : std::wstring();
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr,
+        folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL));
+    return result > 32;
+}
+
+} // namespace platform
