@@ -30,3 +30,18 @@ cmake --build build-asan --parallel "$(nproc)" --target test_text test_platform 
   test_highlight test_viewer test_find test_ide test_app quillbox-lex
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure --parallel "$(nproc)"
+
+# The Windows build: cross-built with mingw-w64 against Qt and QScintilla
+# built once per machine (scripts/windows-deps.sh), its unit and widget test
+# programs run under Wine on the same private X server. QUILLBOX_SKIP_WINDOWS=1
+# leaves it out of a quick local run; CI never sets it.
+if [ "${QUILLBOX_SKIP_WINDOWS:-}" != 1 ]; then
+  source scripts/windows-deps.sh
+  windows_deps
+  if [ ! -f build-win/build.ninja ]; then
+    cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build build-win --parallel "$(nproc)"
+  ctest --test-dir build-win --output-on-failure --parallel "$(nproc)"
+fi

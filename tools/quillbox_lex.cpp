@@ -2,6 +2,7 @@
 #include "highlight/highlighter.h"
 #include "highlight/style_dump.h"
 #include "platform/file_system.h"
+#include "platform/standard_output.h"
 #include "viewer/code_viewer.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         return Fail(kFailed, "cannot read ", source);
 
     const std::string dump = Highlighter::DumpStyles(viewer->GetViewId());
-    if (std::fwrite(dump.data(), 1, dump.size(), stdout) != dump.size() || std::fflush(stdout) != 0)
+    if (!platform::WriteStandardOutput(dump))
         return Fail(kFailed, "cannot write the dump");
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
+// The portable DeleteFile below is not the macro for DeleteFileW.
+#undef DeleteFile
 
 #include <string>
 
@@ -129,7 +131,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
     // MoveFileExW with write-through returns only once the rename is on disk;
     // ReplaceFileW would keep the old file's attributes but has no such promise.
     if (!written || !MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temp);
+        ::DeleteFileW(temp);
         return false;
     }
     return true;
@@ -144,7 +146,7 @@ bool FolderIsWritable(const std::string& folder)
     wchar_t probe[MAX_PATH + 1] = {};
     if (GetTempFileNameW(wide.c_str(), L"qbx", 0, probe) == 0)
         return false;
-    DeleteFileW(probe);
+    ::DeleteFileW(probe);
     return true;
 }
 
@@ -159,7 +161,7 @@ bool CreateNewFile(const std::string& path, std::string_view bytes)
     const bool written = WriteAll(file.Get(), bytes);
     if (!file.Close() || !written) {
         // A half-written new file would look like a real source; take it back.
-        DeleteFileW(wide.c_str());
+        ::DeleteFileW(wide.c_str());
         return false;
     }
     return true;
@@ -179,7 +181,7 @@ bool DeleteFile(const std::string& path)
         return false;
     if (!IsReparsePoint(data.dwFileAttributes) && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
         return false;
-    return DeleteFileW(wide.c_str()) != 0;
+    return ::DeleteFileW(wide.c_str()) != 0;
 }
 
 bool DeleteFolderTree(const std::string& path)

@@ -13,10 +13,10 @@ import subprocess
 import sys
 
 
-def dump_of(lex, prefs, source):
+def dump_of(lex, prefs, source, emulator):
     env = dict(os.environ)
     env.setdefault("XDG_RUNTIME_DIR", "/tmp")
-    result = subprocess.run([lex, "--prefs", prefs, str(source)], stdout=subprocess.PIPE,
+    result = subprocess.run(emulator + [lex, "--prefs", prefs, str(source)], stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=env, timeout=120)
     if result.returncode != 0:
         sys.stderr.write(result.stderr.decode(errors="replace"))
@@ -101,6 +101,9 @@ def main():
     parser.add_argument("--input", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--update", action="store_true")
+    # A cross-built quillbox-lex runs through this command (Wine), and its
+    # dumps must match the same references byte for byte.
+    parser.add_argument("--emulator", action="append", default=[])
     args = parser.parse_args()
 
     sources = sorted(pathlib.Path(args.input).glob("*.pb"))
@@ -112,7 +115,7 @@ def main():
     for source in sources:
         reference = reference_dir / (source.stem + ".dump")
         actual_path = reference_dir / (source.stem + ".dump.actual")
-        actual = dump_of(args.lex, args.prefs, source)
+        actual = dump_of(args.lex, args.prefs, source, args.emulator)
         if actual is None:
             print("%s:1: quillbox-lex failed on this source" % source)
             failures += 1
