@@ -38,10 +38,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ "${QUILLBOX_SKIP_WINDOWS:-}" != 1 ]; then
   source scripts/windows-deps.sh
   windows_deps
-  if [ ! -f build-win/build.ninja ]; then
-    cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
-  fi
+  configure_windows_build
   cmake --build build-win --parallel "$(nproc)"
   ctest --test-dir build-win --output-on-failure --parallel "$(nproc)"
 fi

@@ -13,6 +13,9 @@ QUILLBOX_WIN_CACHE=${QUILLBOX_WIN_CACHE:-/var/cache/quillbox}
 
 _windows_deps_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# Raise it whenever _build_qt or _build_qscintilla changes what they make.
+_windows_deps_recipe=1
+
 _pkg_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
 
 # The cache key: everything that changes what the build produces.
@@ -22,8 +25,8 @@ _windows_deps_key() {
   qsci=$(_pkg_version libqscintilla2-qt6-dev) || return 1
   gcc=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || return 1
   rt=$(_pkg_version mingw-w64-x86-64-dev) || return 1
-  recipe=$(cat "$_windows_deps_here/windows-deps.sh" "$_windows_deps_here/windows/qscintilla.cmake" \
-    "$_windows_deps_here/../cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-12)
+  recipe=$( (echo "$_windows_deps_recipe"; cat "$_windows_deps_here/windows/qscintilla.cmake" \
+    "$_windows_deps_here/../cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
   echo "win64-qt-${qt}-qsci-${qsci}-gcc-${gcc}-rt-${rt}-${recipe}" | tr -c 'A-Za-z0-9.+_\n-' '_'
 }
 
@@ -131,6 +134,21 @@ windows_deps() {
   fi
   exec {lock}>&-
   return $rc
+}
+
+# Configures build-win against the prefix windows_deps found.
+configure_windows_build() {
+  # Qt's packages are remembered by their folder: a new prefix needs a new tree.
+  if [ -f build-win/CMakeCache.txt ] \
+    && ! grep -qxF "QUILLBOX_WIN_PREFIX:UNINITIALIZED=$QUILLBOX_WIN_PREFIX" build-win/CMakeCache.txt; then
+    rm -rf build-win
+  fi
+  if [ -f build-win/CMakeCache.txt ]; then
+    cmake -S . -B build-win -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" >/dev/null
+  else
+    cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
+  fi
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
