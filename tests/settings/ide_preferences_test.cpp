@@ -15,8 +15,8 @@ namespace {
 // Writes the IDE's file at its default place below the temporary home.
 void WriteDefaultPreferences(const TemporaryHome& home, const std::string& text)
 {
-    platform::CreateFolder(home.Path(".purebasic"));
-    TemporaryHome::Write(home.Path(".purebasic/purebasic.prefs"), text);
+    platform::CreateFolder(TemporaryHome::SettingsFolder());
+    TemporaryHome::Write(IdePreferencesPath(), text);
 }
 
 TEST(IdePreferences, TextEncodingDecidesNewFiles)

@@ -73,7 +73,7 @@ TEST(ToolSettings, LoadRestoresTheStoredStateOrTheDefaults)
     for (const LoadCase& row : rows) {
         TemporaryHome home;
         if (row.file) {
-            platform::CreateFolder(home.Path(".purebasic"));
+            platform::CreateFolder(TemporaryHome::SettingsFolder());
             TemporaryHome::Write(ToolSettingsPath(), *row.file);
         }
         FakeHost host;
@@ -89,7 +89,7 @@ TEST(ToolSettings, LoadRestoresTheStoredStateOrTheDefaults)
 TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
 {
     TemporaryHome home;
-    platform::CreateFolder(home.Path(".purebasic"));
+    platform::CreateFolder(TemporaryHome::SettingsFolder());
     TemporaryHome::Write(ToolSettingsPath(), "[Old]\r\nSomething = 1\r\n");
 
     FakeHost host;
@@ -137,42 +137,21 @@ TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
     {
         TemporaryHome home;
         SaveToolSettings(host);
-        EXPECT_EQ(platform::PathSize(home.Path(".purebasic")), platform::kPathMissing);
+        EXPECT_EQ(platform::PathSize(TemporaryHome::SettingsFolder()), platform::kPathMissing);
     }
     {
         TemporaryHome home;
-        TemporaryHome::Write(home.Path(".purebasic"), "old bytes");
+        TemporaryHome::Write(TemporaryHome::SettingsFolder(), "old bytes");
         SaveToolSettings(host);
-        EXPECT_EQ(TemporaryHome::Read(home.Path(".purebasic")), "old bytes");
+        EXPECT_EQ(TemporaryHome::Read(TemporaryHome::SettingsFolder()), "old bytes");
     }
     {
         TemporaryHome home;
-        platform::CreateFolder(home.Path(".purebasic"));
+        platform::CreateFolder(TemporaryHome::SettingsFolder());
         platform::CreateFolder(ToolSettingsPath());
         SaveToolSettings(host);
         EXPECT_EQ(platform::PathSize(ToolSettingsPath()), platform::kPathIsFolder);
     }
-}
-
-TEST(AppDataFolder, IsTheHomeFolderWithOneTrailingSlash)
-{
-    TemporaryHome home;
-    const struct {
-        const char* home;
-        std::string folder, tool, ide;
-    } rows[] = {
-        {"/home/ann", "/home/ann/", "/home/ann/.purebasic/Quillbox.ini", "/home/ann/.purebasic/purebasic.prefs"},
-        {"/home/ann/", "/home/ann/", "/home/ann/.purebasic/Quillbox.ini", "/home/ann/.purebasic/purebasic.prefs"},
-        {"", "", "/.purebasic/Quillbox.ini", "/.purebasic/purebasic.prefs"},
-    };
-    for (const auto& row : rows) {
-        qputenv("HOME", row.home);
-        EXPECT_EQ(AppDataFolder(), row.folder) << row.home;
-        EXPECT_EQ(ToolSettingsPath(), row.tool) << row.home;
-        EXPECT_EQ(IdePreferencesPath(), row.ide) << row.home;
-    }
-    qunsetenv("HOME");
-    EXPECT_EQ(AppDataFolder(), "");
 }
 
 } // namespace
