@@ -8,6 +8,7 @@
 #include "library/pair_move.h"
 #include "platform/file_name_rules.h"
 #include "platform/file_system.h"
+#include "platform/path_separator.h"
 #include "platform/process.h"
 #include "platform/trash.h"
 #include "settings/ide_preferences.h"
@@ -33,14 +34,14 @@ QString Shown(const std::string& path)
 
 std::string WithTrailingSlash(std::string folder)
 {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || !platform::IsPathSeparator(folder.back()))
+        folder += platform::PathSeparator();
     return folder;
 }
 
 std::string WithoutTrailingSlash(std::string path)
 {
-    while (path.size() > 1 && path.back() == '/')
+    while (path.size() > 1 && platform::IsPathSeparator(path.back()))
         path.pop_back();
     return path;
 }

@@ -3,6 +3,7 @@
 
 #include "library/entry_names.h"
 #include "platform/directory_listing.h"
+#include "platform/path_separator.h"
 
 #include <unordered_set>
 
@@ -35,7 +36,7 @@ public:
             if (entry.isFolder) {
                 std::string path;
                 path.reserve(folder.size() + entry.name.size() + 1);
-                path.append(folder).append(entry.name).push_back('/');
+                path.append(folder).append(entry.name).push_back(platform::PathSeparator());
                 items_.push_back(MakeLibraryItem(path, nameLength, level, true));
                 Scan(path, level + 1);
             } else if (IsLibraryEntry(entry.name)) {
@@ -64,8 +65,8 @@ void ScanLibrary(const std::string& folder, int level, std::vector<LibraryItem>&
 std::string LibraryRootOf(const std::string& folder)
 {
     std::string root = folder;
-    if (root.empty() || root.back() != '/')
-        root += '/';
+    if (root.empty() || !platform::IsPathSeparator(root.back()))
+        root += platform::PathSeparator();
     return root;
 }
 

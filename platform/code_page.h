@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// The ANSI code page is Windows-1252, whatever the local locale says: that is
-// the code page of the machines PureBasic's ANSI sources come from. Its five
-// undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the characters of the
-// same value, as Windows itself decodes them, so no byte is ever lost.
+// On Windows the ANSI code page is the system's own (CP_ACP). On Linux it is
+// Windows-1252, whatever the local locale says: that is the code page of the
+// machines PureBasic's ANSI sources come from. Its five undefined bytes (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) become the characters of the same value, as Windows
+// itself decodes them, so no byte is ever lost.
 std::string AnsiToUtf8(std::string_view ansi);
 
 // The reverse, for writing ANSI files: a character the code page cannot hold

@@ -1,4 +1,4 @@
-// Reading a folder's names, in the case-insensitive order a library tree shows them.
+// Reading a folder's names, in the order a library tree shows them.
 #pragma once
 
 #include <cstddef>
@@ -39,9 +39,12 @@ public:
     bool IsOpen() const { return handle_ != nullptr; }
     FolderIdentity Identity() const { return identity_; }
 
-    // Every name but "." and "..", sorted by their upper-cased form and then
-    // by their bytes, folders and files mixed. False when the folder is not
-    // open; a name that vanishes while it is read is left out.
+    // Every name but "." and "..", folders and files mixed, in the order the
+    // platform's own file dialogs show them: on Linux sorted by their
+    // upper-cased form and then by their bytes; on Windows in the file
+    // system's own order (NTFS keeps its names sorted regardless of case).
+    // False when the folder is not open; a name that vanishes while it is
+    // read is left out.
     bool ReadNames(std::vector<ListedName>& names);
 
 private:

@@ -16,7 +16,8 @@ using FaultReporter = void (*)(const char* description, int line);
 // `reportArgument description line`, waits for it, and ends with exit code 0.
 void InstallFaultHandler(const char* reportArgument);
 
-// The fault description for a signal and its si_code, as the report shows it.
+// The fault description, as the report shows it: for a signal and its si_code
+// on Linux, for an exception code (and 0) on Windows.
 const char* DescribeFault(int signal, int code);
 
 // Ends the process at once, with exit code 0, when the desktop session asks

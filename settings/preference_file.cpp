@@ -2,6 +2,7 @@
 #include "settings/preference_file.h"
 
 #include "platform/file_system.h"
+#include "platform/path_separator.h"
 
 namespace {
 
@@ -11,10 +12,12 @@ constexpr std::size_t kMostFileBytes = 16u * 1024u * 1024u;
 
 std::string FolderOf(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
+    std::size_t slash = path.size();
+    while (slash > 0 && !platform::IsPathSeparator(path[slash - 1]))
+        --slash;
+    if (slash == 0)
         return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == 1 ? path.substr(0, 1) : path.substr(0, slash - 1);
 }
 
 } // namespace
