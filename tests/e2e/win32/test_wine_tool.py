@@ -1,0 +1,156 @@
+"""Quillbox.exe as the IDE's tool under Wine: over a stand-in IDE's editor, a
+double-click pastes the include line at the editor's caret and gives the
+user's clipboard text back, activating the IDE ends Quillbox with its settings
+saved, and a fault shows the report and leaves its text on the clipboard.
+
+Every program of one test shares one Wine prefix (and so one wineserver), as
+the IDE and its tools share one Windows session."""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from harness import (TIMEOUT, click, clipboard_text, geometry, press_key,  # noqa: E402
+                     set_clipboard_text, wait_for, windows)
+
+QUILLBOX = os.environ["QUILLBOX"]
+STAND_IN_IDE = os.environ["STAND_IN_IDE"]
+FAULT_INJECTOR = os.environ["FAULT_INJECTOR"]
+CLIPBOARD_TEXT = os.environ["CLIPBOARD_TEXT"]
+WINE_RUN = os.environ["WINE_RUN"]
+WINESERVER = "/usr/lib/wine/wineserver64"
+# Wine starts slowly on a loaded machine: its waits get more room.
+WINE_TIMEOUT = max(TIMEOUT, 60)
+
+
+def focused_window():
+    """The X input focus: Wine keeps a borderless pop-up out of the window
+    manager's hands, so openbox's active window says nothing of it."""
+    result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=TIMEOUT)
+    return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else 0
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class WineSession:
+    """One Wine prefix with its wineserver; programs started in it, all ended by stop()."""
+
+    def __init__(self, folder):
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(folder, "prefix"))
+        self.procs = []
+
+    def start(self, program, *args, env=None):
+        proc = subprocess.Popen([WINE_RUN, program] + list(args), env=dict(self.env, **(env or {})),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        return proc
+
+    def run(self, program, *args):
+        return subprocess.run([WINE_RUN, program] + list(args), env=self.env, capture_output=True,
+                              timeout=WINE_TIMEOUT).returncode
+
+    def clipboard_text(self):
+        """The Windows clipboard's Unicode text, with its own line ends."""
+        result = subprocess.run([WINE_RUN, CLIPBOARD_TEXT], env=self.env, capture_output=True, timeout=WINE_TIMEOUT)
+        return result.stdout.decode("utf-8", "replace")
+
+    def app_data(self):
+        """The Roaming folder of the prefix's user, once Wine has made it."""
+        found = wait_for(lambda: glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users", "*",
+                                                        "AppData", "Roaming")),
+                         timeout=WINE_TIMEOUT, what="the Wine prefix's AppData folder")
+        return [p for p in found if "/Public/" not in p][0]
+
+    def stop(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env, capture_output=True)
+        for proc in self.procs:
+            try:
+                proc.wait(timeout=WINE_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+            proc.stdout.close()
+        subprocess.run([WINESERVER, "-w"], env=self.env, capture_output=True, timeout=WINE_TIMEOUT)
+
+
+class QuillboxUnderWine(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quillbox-wine-e2e-")
+        self.wine = WineSession(self.folder)
+        self.library = os.path.join(self.folder, "library")
+        os.makedirs(self.library)
+        with open(os.path.join(self.library, "Net.pbi"), "wb") as f:
+            f.write(b"; net\r\n")
+        self.status = os.path.join(self.folder, "ide-status")
+        self.ide = self.wine.start(STAND_IN_IDE, windows_path(self.status))
+        fields = wait_for(lambda: (read_or_none(self.status) or b"").split(), timeout=WINE_TIMEOUT,
+                          what="the stand-in IDE's handles")
+        self.main, self.editor = fields[0].decode(), fields[1].decode()
+        self.editor_rect = tuple(int(v) for v in fields[2:6])
+        self.settings = os.path.join(self.wine.app_data(), "PureBasic", "Quillbox.ini")
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+
+    def tearDown(self):
+        self.wine.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start_quillbox(self):
+        proc = self.wine.start(QUILLBOX, windows_path(self.library) + "\\",
+                               env={"PB_TOOL_MainWindow": self.main, "PB_TOOL_Scintilla": self.editor})
+        window = wait_for(lambda: next(iter(windows("^Quillbox$")), None), timeout=WINE_TIMEOUT,
+                          what="Quillbox's window")
+        wait_for(lambda: focused_window() == window, timeout=WINE_TIMEOUT, what="Quillbox to have the focus")
+        return proc, window
+
+    def test_over_the_editor_a_double_click_pastes_and_activating_the_ide_ends_it(self):
+        set_clipboard_text("the user's own text")
+        # "Paste XIncludeFile to IDE" on a double-click, the first entry selected.
+        with open(self.settings, "wb") as f:
+            f.write(b"OnDoubleclick = 2\r\nTreeListGadgetState = 0\r\n")
+        proc, window = self.start_quillbox()
+        wait_for(lambda: geometry(window) == self.editor_rect, timeout=WINE_TIMEOUT,
+                 what="Quillbox exactly over the editor %s, not %s" % (self.editor_rect, geometry(window)))
+
+        # The only entry is the tree's first row.
+        x, y, _, _ = geometry(window)
+        click(x + 40, y + 9, repeat=2)
+
+        self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+        with open(self.settings, "rb") as f:
+            self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 0\r\n", f.read())
+        wait_for(lambda: clipboard_text() == "the user's own text", timeout=WINE_TIMEOUT,
+                 what="the user's clipboard text back")
+        line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
+        wait_for(lambda: read_or_none(self.status + ".text") == (line + "; scratch\n").encode(),
+                 timeout=WINE_TIMEOUT, what="the include line at the editor's caret")
+
+    def test_a_fault_shows_the_report_and_leaves_its_text_on_the_clipboard(self):
+        proc, window = self.start_quillbox()
+        self.assertEqual(self.wine.run(FAULT_INJECTOR), 0)
+        report = wait_for(lambda: next(iter(windows("^Quillbox - Error$")), None), timeout=WINE_TIMEOUT,
+                          what="the error report")
+        press_key(report, "Return")
+        self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+        wait_for(lambda: self.wine.clipboard_text() == "Message: Invalid memory access\r\nLine: -1",
+                 timeout=WINE_TIMEOUT,
+                 what="the report on the clipboard")
+        self.assertFalse(os.path.exists(self.settings))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
