@@ -5,6 +5,7 @@
 #include "library/scripted_user_dialogs.h"
 #include "library/entry_names.h"
 #include "library/source_tree.h"
+#include "platform/path_separator.h"
 #include "settings/ide_preferences.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
     QWidget window;
     SourceTree tree(2, &window, lib_);
     tree.SelectIndex(0); // the folder Net/
-    ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Net/");
+    ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Net" + platform::PathSeparator());
     dialogs_.AnswerText("Inner");
     EXPECT_TRUE(operations_.NewFolder(tree.GetSelectedFolder()));
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
