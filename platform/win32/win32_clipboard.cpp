@@ -124,10 +124,29 @@ QString ClipboardText()
     return text;
 }
 
+namespace {
+
+// Another program keeps the clipboard open only while it reads or writes it,
+// which may be the IDE reading our text: tried again for a moment, answering
+// its requests meanwhile, before giving up.
+bool OpenClipboardSoon(HWND window)
+{
+    constexpr int kAttempts = 50;
+    constexpr int kPauseMs = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (OpenClipboard(window))
+            return true;
+        WaitServingClipboard(kPauseMs);
+    }
+    return false;
+}
+
+} // namespace
+
 bool SetClipboardText(const QString& text)
 {
     HWND window = ClipboardWindow();
-    if (window == nullptr || !OpenClipboard(window))
+    if (window == nullptr || !OpenClipboardSoon(window))
         return false;
     ClipboardState& state = State();
     EmptyClipboard();

@@ -133,8 +133,11 @@ class QuillboxUnderWine(unittest.TestCase):
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         with open(self.settings, "rb") as f:
             self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 0\r\n", f.read())
-        wait_for(lambda: clipboard_text() == "the user's own text", timeout=WINE_TIMEOUT,
-                 what="the user's clipboard text back")
+        try:
+            wait_for(lambda: clipboard_text() == "the user's own text", timeout=WINE_TIMEOUT,
+                     what="the user's clipboard text back")
+        except AssertionError as e:
+            raise AssertionError("%s; X has %r, Windows %r" % (e, clipboard_text(), self.wine.clipboard_text()))
         line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
         wait_for(lambda: read_or_none(self.status + ".text") == (line + "; scratch\n").encode(),
                  timeout=WINE_TIMEOUT, what="the include line at the editor's caret")
