@@ -7,6 +7,7 @@
 #include "ide/tool_handle.h"
 #include "library/source_tree.h"
 #include "platform/desktop_icons.h"
+#include "platform/shell_icons.h"
 #include "platform/window_system.h"
 #include "viewer/code_viewer.h"
 
@@ -156,12 +157,17 @@ void MainWindow::CreateSplitter()
     splitter_->setGeometry(0, 0, 0, 0);
 }
 
-QAction* MainWindow::AddItem(QMenu* menu, int id, const char* caption, const char* iconName, int fallbackIcon)
+QAction* MainWindow::AddItem(QMenu* menu, int id, const char* caption, int shellIcon, const char* iconName,
+                             int fallbackIcon)
 {
     // Neither menu shows before the first frame, and the style's icons decode
     // every size of their images, several milliseconds for the fourteen items.
-    const QIcon icon = DeferredIcon([iconName, fallbackIcon] {
-        return platform::DesktopIcon({iconName}, static_cast<QStyle::StandardPixmap>(fallbackIcon));
+    // The shell's icon where the platform has a shell icon library, else the
+    // desktop theme's of the same meaning.
+    const QIcon icon = DeferredIcon([shellIcon, iconName, fallbackIcon] {
+        const QIcon shell = platform::ShellLibraryIcon(shellIcon);
+        return !shell.isNull() ? shell
+                               : platform::DesktopIcon({iconName}, static_cast<QStyle::StandardPixmap>(fallbackIcon));
     });
     QAction* action = menu->addAction(icon, QString::fromUtf8(caption));
     action->setData(id);
@@ -177,17 +183,17 @@ void MainWindow::CreateMainMenu()
     mainMenu_->setNativeMenuBar(false);
     QMenu* options = mainMenu_->addMenu(QStringLiteral("Options"));
     QMenu* onDoubleclick = options->addMenu(QStringLiteral("On Doubleclick"));
-    AddItem(onDoubleclick, ids::DoubleclickOpenSource, "Open Source", "document-open", QStyle::SP_DialogOpenButton);
-    AddItem(onDoubleclick, ids::DoubleclickOpenExample, "Open Example", "text-x-script", QStyle::SP_FileIcon);
-    AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
-    AddItem(onDoubleclick, ids::DoubleclickPasteSource, "Paste Source to IDE", "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(onDoubleclick, ids::DoubleclickCopySource, "Copy Source to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(onDoubleclick, ids::DoubleclickOpenSource, "Open Source", 69, "document-open", QStyle::SP_DialogOpenButton);
+    AddItem(onDoubleclick, ids::DoubleclickOpenExample, "Open Example", 224, "text-x-script", QStyle::SP_FileIcon);
+    AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(onDoubleclick, ids::DoubleclickPasteSource, "Paste Source to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(onDoubleclick, ids::DoubleclickCopySource, "Copy Source to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
     for (int id : ids::DoubleclickItems)
         items_[id]->setCheckable(true);
     QMenu* help = mainMenu_->addMenu(QStringLiteral("?"));
-    AddItem(help, ids::About, "About", "help-about", QStyle::SP_MessageBoxInformation);
-    AddItem(help, ids::Website, "Website", "applications-internet", QStyle::SP_DriveNetIcon);
+    AddItem(help, ids::About, "About", 210, "help-about", QStyle::SP_MessageBoxInformation);
+    AddItem(help, ids::Website, "Website", 208, "applications-internet", QStyle::SP_DriveNetIcon);
     for (int id : ids::DoubleclickItems)
         connect(items_[id], &QAction::triggered, this, [this, id] { Q_EMIT MenuChosen(id); });
     for (int id : {ids::About, ids::Website})
@@ -204,23 +210,23 @@ void MainWindow::CreateEntryMenu()
     // menu's modal loop and reaches the dispatch as a menu event afterwards.
     entryMenu_ = new QMenu(this);
     entryMenu_->setObjectName(QStringLiteral("EntryMenu"));
-    AddItem(entryMenu_, ids::OpenSource, "Open Source", "document-open", QStyle::SP_DialogOpenButton);
-    AddItem(entryMenu_, ids::OpenExample, "Open Example", "text-x-script", QStyle::SP_FileIcon);
-    AddItem(entryMenu_, ids::OpenFolder, "Open Folder", "folder-open", QStyle::SP_DirOpenIcon);
+    AddItem(entryMenu_, ids::OpenSource, "Open Source", 69, "document-open", QStyle::SP_DialogOpenButton);
+    AddItem(entryMenu_, ids::OpenExample, "Open Example", 224, "text-x-script", QStyle::SP_FileIcon);
+    AddItem(entryMenu_, ids::OpenFolder, "Open Folder", 3, "folder-open", QStyle::SP_DirOpenIcon);
     entryMenu_->addSeparator();
-    AddItem(entryMenu_, ids::PasteInclude, "Paste XIncludeFile to IDE", "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(entryMenu_, ids::CopyInclude, "Copy XIncludeFile to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
-    AddItem(entryMenu_, ids::PasteSource, "Paste Source to IDE", "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(entryMenu_, ids::CopySource, "Copy Source to Clipboard", "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(entryMenu_, ids::PasteInclude, "Paste XIncludeFile to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(entryMenu_, ids::CopyInclude, "Copy XIncludeFile to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(entryMenu_, ids::PasteSource, "Paste Source to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
+    AddItem(entryMenu_, ids::CopySource, "Copy Source to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
     entryMenu_->addSeparator();
-    AddItem(entryMenu_, ids::NewFolder, "New Folder", "folder-new", QStyle::SP_FileDialogNewFolder);
-    AddItem(entryMenu_, ids::NewSource, "New Source", "document-new", QStyle::SP_FileIcon);
+    AddItem(entryMenu_, ids::NewFolder, "New Folder", 205, "folder-new", QStyle::SP_FileDialogNewFolder);
+    AddItem(entryMenu_, ids::NewSource, "New Source", 269, "document-new", QStyle::SP_FileIcon);
     // F2 in the tree gives the same command (the dispatch sees to it); here
     // the key is only named, and acts only while the menu itself is open.
-    QAction* rename = AddItem(entryMenu_, ids::Rename, "Rename", "edit-rename", QStyle::SP_FileDialogDetailedView);
+    QAction* rename = AddItem(entryMenu_, ids::Rename, "Rename", -1, "edit-rename", QStyle::SP_FileDialogDetailedView);
     rename->setShortcut(QKeySequence(Qt::Key_F2));
     rename->setShortcutContext(Qt::WidgetShortcut);
-    AddItem(entryMenu_, ids::Delete, "Delete", "edit-delete", QStyle::SP_TrashIcon);
+    AddItem(entryMenu_, ids::Delete, "Delete", 131, "edit-delete", QStyle::SP_TrashIcon);
 }
 
 QAction* MainWindow::MenuItem(int id) const

@@ -75,7 +75,7 @@ private:
     void CreateSplitter();
     void CreateMainMenu();
     void CreateEntryMenu();
-    QAction* AddItem(QMenu* menu, int id, const char* caption, const char* iconName, int fallbackIcon);
+    QAction* AddItem(QMenu* menu, int id, const char* caption, int shellIcon, const char* iconName, int fallbackIcon);
 
     WindowMode mode_;
     QWidget* client_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/desktop_icons.h"
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
+#include "platform/shell_icons.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -44,16 +45,22 @@ SourceTree::~SourceTree()
 
 QIcon SourceTree::GetExtensionIcon(const std::string& extension) const
 {
-    return platform::TextFileIcon(extension);
+    // The shell's icon for the type where the platform keeps one per extension.
+    const QIcon shell = platform::ShellExtensionIcon(extension);
+    return shell.isNull() ? platform::TextFileIcon(extension) : shell;
 }
 
 void SourceTree::GetPathIcon(const std::string& path, QIcon& field) const
 {
     // Names on Linux are case-sensitive: only the extension is lower-cased.
-    if (platform::PathSize(path) == platform::kPathIsFolder)
-        field = platform::DesktopIcon({"folder"}, QStyle::SP_DirIcon);
-    else
+    if (platform::PathSize(path) == platform::kPathIsFolder) {
+        // Icon 4 of the shell's library is its closed folder.
+        field = platform::ShellLibraryIcon(4);
+        if (field.isNull())
+            field = platform::DesktopIcon({"folder"}, QStyle::SP_DirIcon);
+    } else {
         field = GetExtensionIcon(AsciiLower(library::ExtensionOf(path)));
+    }
 }
 
 void SourceTree::ScanFolder(const std::string& folder, int level)
