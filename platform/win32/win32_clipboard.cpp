@@ -107,21 +107,37 @@ bool OwnsUnrenderedText()
 
 QString ClipboardText()
 {
-    if (OwnsUnrenderedText())
-        return QString::fromStdWString(State().text);
-    if (!OpenClipboard(ClipboardWindow()))
-        return {};
     QString text;
+    ReadClipboardText(text);
+    return text;
+}
+
+bool ReadClipboardText(QString& text)
+{
+    // Larger texts are not copied into the program.
+    constexpr std::size_t kMostCharacters = 32u * 1024 * 1024 / sizeof(wchar_t);
+    text.clear();
+    if (OwnsUnrenderedText()) {
+        text = QString::fromStdWString(State().text);
+        return true;
+    }
+    if (!OpenClipboard(ClipboardWindow()))
+        return true; // no text can be had: the clipboard reads as empty
+    bool known = true;
     if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
             // A block without its zero ends where the block does.
             const std::size_t most = GlobalSize(block) / sizeof(wchar_t);
-            text = QString::fromWCharArray(data, static_cast<qsizetype>(wcsnlen(data, most)));
+            const std::size_t length = wcsnlen(data, most);
+            if (length > kMostCharacters)
+                known = false;
+            else
+                text = QString::fromWCharArray(data, static_cast<qsizetype>(length));
             GlobalUnlock(block);
         }
     }
     CloseClipboard();
-    return text;
+    return known;
 }
 
 namespace {
@@ -173,11 +189,6 @@ void WaitServingClipboard(int milliseconds)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_SENDMESSAGE);
     }
     timeEndPeriod(1);
-}
-
-bool ClipboardTextFetched()
-{
-    return State().fetches > 0;
 }
 
 int ClipboardFetchCount()

@@ -9,6 +9,7 @@
 // The portable DeleteFile below is not the macro for DeleteFileW.
 #undef DeleteFile
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -84,9 +85,34 @@ std::int64_t PathSize(const std::string& path)
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes)
+bool IsFile(const std::string& path)
 {
-    bytes.clear();
+    return PathSize(path) >= 0;
+}
+
+bool IsReadOnlyPath(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return Attributes(Widen(path), data) && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::string WorkingFolder()
+{
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring folder(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, folder.data());
+    if (length == 0 || length >= size)
+        return {};
+    folder.resize(length);
+    return win32::Narrow(folder);
+}
+
+bool ReadFileStart(const std::string& path, std::size_t limit,
+                   const std::function<bool(std::string_view piece)>& take, bool& more)
+{
+    more = false;
     const std::wstring wide = Widen(path);
     if (wide.empty())
         return false;
@@ -98,19 +124,77 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    std::size_t left = limit;
     char buffer[1 << 16];
-    for (;;) {
+    while (left > 0) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
-            bytes.clear();
+        const DWORD want = static_cast<DWORD>(left < sizeof buffer ? left : sizeof buffer);
+        if (!ReadFile(file.Get(), buffer, want, &read, nullptr))
             return false;
-        }
         if (read == 0)
             return true;
-        bytes.append(buffer, read);
+        left -= read;
+        if (!take(std::string_view(buffer, read))) {
+            more = true;
+            return true;
+        }
+    }
+    char probe = 0;
+    DWORD read = 0;
+    more = ReadFile(file.Get(), &probe, 1, &read, nullptr) && read != 0;
+    return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    const std::int64_t size = PathSize(path);
+    if (size > 0) {
+        if (static_cast<std::uint64_t>(size) > limit)
+            return false;
+        bytes.reserve(static_cast<std::size_t>(size));
+    }
+    bool more = false;
+    const bool read = ReadFileStart(path, limit, [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    }, more);
+    if (!read || more) {
+        bytes = std::string();
+        return false;
+    }
+    return true;
+}
+
+MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    std::wstring source = Widen(from);
+    std::wstring target = Widen(to);
+    if (source.empty() || target.empty())
+        return MoveOutcome::Failed;
+    for (std::wstring* path : {&source, &target}) {
+        for (wchar_t& c : *path)
+            c = c == L'/' ? L'\\' : c;
+    }
+    while (source.size() > 1 && source.back() == L'\\')
+        source.pop_back();
+    const std::wstring inside = source + L'\\';
+    if (target.size() > inside.size()
+        && CompareStringOrdinal(target.c_str(), static_cast<int>(inside.size()), inside.c_str(),
+               static_cast<int>(inside.size()), TRUE) == CSTR_EQUAL)
+        return MoveOutcome::IntoItself;
+    // Without MOVEFILE_REPLACE_EXISTING and MOVEFILE_COPY_ALLOWED the move is
+    // one rename on one volume that never replaces what is there.
+    if (MoveFileExW(source.c_str(), target.c_str(), 0))
+        return MoveOutcome::Moved;
+    switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return MoveOutcome::Taken;
+    case ERROR_NOT_SAME_DEVICE:
+        return MoveOutcome::OtherFileSystem;
+    default:
+        return MoveOutcome::Failed;
     }
 }
 

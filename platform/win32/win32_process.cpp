@@ -1,9 +1,13 @@
 // Unhandled exceptions reported through a fresh process, and the session's end.
 #include "platform/process.h"
 
+#include "platform/win32/wide_text.h"
+
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwchar>
+#include <string>
 
 namespace platform {
 namespace {
@@ -127,6 +131,20 @@ void EndOnSessionSignals()
     // which the toolkit turns into its commit-data request; a console, if one
     // is attached, through its control events.
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+std::string EnvironmentVariable(const char* name)
+{
+    const std::wstring wide = win32::Widen(name);
+    const wchar_t* value = wide.empty() ? nullptr : _wgetenv(wide.c_str());
+    return value != nullptr ? win32::Narrow(value) : std::string();
+}
+
+void Sleep(int milliseconds)
+{
+    timeBeginPeriod(1);
+    ::Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+    timeEndPeriod(1);
 }
 
 [[noreturn]] void EndProcessNow()

@@ -74,7 +74,7 @@ TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
     for (const auto& look : looks)
         EXPECT_EQ(look.value, look.expected) << look.name;
     char font[64] = {};
-    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT), font);
+    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT), static_cast<void*>(font));
     EXPECT_STREQ(font, "Courier");
     // Scintilla has no getter for the selection's colours.
     EXPECT_EQ(viewer->SelectionColor, 0);

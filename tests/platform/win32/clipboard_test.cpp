@@ -31,7 +31,6 @@ TEST(Win32Clipboard, TextIsRenderedForTheProgramThatAsks)
 
     EXPECT_EQ(FetchedByAnotherProgram(), text.toUtf8());
     EXPECT_EQ(platform::ClipboardFetchCount(), 1);
-    EXPECT_TRUE(platform::ClipboardTextFetched());
     // Once rendered the text is the system's: read again without another render.
     EXPECT_EQ(FetchedByAnotherProgram(), text.toUtf8());
     EXPECT_EQ(platform::ClipboardFetchCount(), 1);

@@ -42,7 +42,7 @@ TEST_F(Win32Files, NamesOutsideTheAnsiCodePageKeepTheirCharacters)
     ASSERT_TRUE(platform::CreateFolder(Path("Sub")));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Sub\\", name}));
     std::string bytes;
-    ASSERT_TRUE(platform::ReadFileBytes(Path(name.c_str()), bytes));
+    ASSERT_TRUE(platform::ReadFileBytes(Path(name.c_str()), bytes, 1000));
     EXPECT_EQ(bytes, "; x\r\n");
     EXPECT_EQ(platform::PathSize(Path(name.c_str())), 5);
     EXPECT_EQ(platform::PathSize(Path("Sub")), platform::kPathIsFolder);
@@ -53,12 +53,12 @@ TEST_F(Win32Files, ANewFileNeverReplacesAndASaveLeavesNothingBeside)
     ASSERT_TRUE(platform::CreateNewFile(Path("a.pb"), "old"));
     EXPECT_FALSE(platform::CreateNewFile(Path("a.pb"), "new"));
     std::string bytes;
-    ASSERT_TRUE(platform::ReadFileBytes(Path("a.pb"), bytes));
+    ASSERT_TRUE(platform::ReadFileBytes(Path("a.pb"), bytes, 1000));
     EXPECT_EQ(bytes, "old");
 
     ASSERT_TRUE(platform::WriteFileAtomically(Path("Quillbox.ini"), "first"));
     ASSERT_TRUE(platform::WriteFileAtomically(Path("Quillbox.ini"), "second"));
-    ASSERT_TRUE(platform::ReadFileBytes(Path("Quillbox.ini"), bytes));
+    ASSERT_TRUE(platform::ReadFileBytes(Path("Quillbox.ini"), bytes, 1000));
     EXPECT_EQ(bytes, "second");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Quillbox.ini", "a.pb"}));
     EXPECT_FALSE(platform::WriteFileAtomically(Path("missing\\Quillbox.ini"), "x"));
@@ -81,10 +81,10 @@ TEST_F(Win32Files, DevicesAreNeverRead)
 {
     std::string bytes = "left over";
     for (const char* device : {"NUL", "CON", "\\\\.\\NUL", "COM1"}) {
-        EXPECT_FALSE(platform::ReadFileBytes(device, bytes)) << device;
+        EXPECT_FALSE(platform::ReadFileBytes(device, bytes, 1000)) << device;
         EXPECT_TRUE(bytes.empty()) << device;
     }
-    EXPECT_FALSE(platform::ReadFileBytes(QDir::toNativeSeparators(dir_.path()).toStdString(), bytes));
+    EXPECT_FALSE(platform::ReadFileBytes(QDir::toNativeSeparators(dir_.path()).toStdString(), bytes, 1000));
 }
 
 } // namespace
