@@ -198,6 +198,71 @@ MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
     }
 }
 
+namespace {
+
+FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    const auto size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const auto written = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
+                         | info.ftLastWriteTime.dwLowDateTime;
+    return {static_cast<std::int64_t>(size), static_cast<std::int64_t>(written) * 100,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Opens a regular file on a disk for reading (or only for its information),
+// never a device or a pipe; info tells what it is.
+HANDLE OpenRegularFile(const std::wstring& path, DWORD access, BY_HANDLE_FILE_INFORMATION& info)
+{
+    if (path.empty())
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return file;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+} // namespace
+
+bool RegularFileStamp(const std::string& path, FileStamp& stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    Handle file(OpenRegularFile(Widen(path), 0, info));
+    if (!file.IsOpen())
+        return false;
+    stamp = StampOf(info);
+    return true;
+}
+
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
+{
+    bytes.clear();
+    BY_HANDLE_FILE_INFORMATION info{};
+    Handle file(OpenRegularFile(Widen(path), GENERIC_READ, info));
+    if (!file.IsOpen())
+        return false;
+    stamp = StampOf(info);
+    const auto size = static_cast<std::uint64_t>(stamp.size);
+    const std::size_t wanted = size < limit ? static_cast<std::size_t>(size) : limit;
+    bytes.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const std::size_t left = wanted - got;
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), bytes.data() + got, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &read,
+                nullptr) || read == 0)
+            break;
+        got += read;
+    }
+    bytes.resize(got);
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     const std::wstring target = Widen(path);
