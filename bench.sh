@@ -5,14 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/build-tree.sh
 source scripts/x11-session.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
-# The figures only mean something for an optimised build.
-if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' build/CMakeCache.txt; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
 build_log=$(mktemp)
 work=$(mktemp -d /tmp/quillbox-bench-XXXXXX)
 geany_pid=
@@ -22,6 +19,7 @@ cleanup() {
   rm -rf "$work" "$build_log"
 }
 trap cleanup EXIT
+# The figures only mean something for an optimised build.
 echo "Building (Release) in build/ ..."
 if ! BUILD_DIR=build BUILD_TYPE=Release build_quillbox >"$build_log" 2>&1; then
   tail -40 "$build_log" >&2

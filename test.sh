@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/build-tree.sh
 source scripts/x11-session.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -22,10 +23,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 
 # The unit and widget tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on); only their programs are built.
-if [ ! -f build-asan/build.ninja ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_SANITIZE=ON \
-    -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
-fi
+configure_quillbox build-asan RelWithDebInfo -DQUILLBOX_SANITIZE=ON -DQUILLBOX_BUILD_BENCH=OFF
 cmake --build build-asan --parallel "$(nproc)" --target test_text test_platform test_settings test_library \
   test_highlight test_viewer test_find test_ide test_app quillbox-lex
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -7,18 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/build-tree.sh
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 dir=${QUILLBOX_FUZZ_DIR:-build-fuzz}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(preference_document tool_handle source_text styling_pass)
 
-ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUILLBOX_FUZZ=ON -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
-fi
+ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+configure_quillbox "$dir" RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUILLBOX_FUZZ=ON -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]/#/fuzz-}"
 
 export QT_QPA_PLATFORM=offscreen

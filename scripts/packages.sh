@@ -1,15 +1,23 @@
-# The Debian packages Quillbox needs; sourced by run.sh and test.sh.
+# The Debian packages Quillbox needs, and what every script, test and
+# benchmark of the project uses besides: a pristine Debian 12 (minbase) has
+# none of them. Sourced by run.sh, test.sh, bench.sh and the scripts.
 # shellcheck shell=bash
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev
   libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme)
 RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
-TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11)
+# The end-to-end tests drive widgets over the accessibility bus (dbus-x11,
+# at-spi2-core, python3-pyatspi), paste into geany, and check the Wayland
+# start-up against sway's headless compositor with Qt's Wayland platform
+# installed; the build-tree test configures a Makefiles tree (make).
+TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11 at-spi2-core python3-pyatspi
+  sway qt6-wayland make)
 # ./bench.sh: the paste's stand-in IDE and clipboard reader, and ripgrep as the find yardstick.
 BENCH_PACKAGES=(xclip geany ripgrep)
 # The Windows build: the cross toolchain, Wine to run its tests, and what
 # fetching and unpacking Debian's source packages and zipping the result take.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev xz-utils zip)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs whichever of the given packages are missing: with apt-get as root,
 # otherwise prints the one command that would do it and fails.
@@ -31,13 +39,4 @@ ensure_packages() {
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     return 1
   fi
-}
-
-# Configures (once) and builds a tree; BUILD_DIR and BUILD_TYPE pick which.
-build_quillbox() {
-  local dir=${BUILD_DIR:-build} type=${BUILD_TYPE:-Release}
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
-  fi
-  cmake --build "$dir" --parallel "$(nproc)"
 }

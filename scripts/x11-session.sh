@@ -5,15 +5,28 @@
 X11_PIDS=()
 
 start_x11_session() {
-  local display=${1:-}
-  if [ -z "$display" ]; then
-    for n in $(seq 90 140); do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  local display=${1:-} i
+  if [ -n "$display" ]; then
+    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    X11_PIDS+=($!)
+  else
+    # Xvfb takes the first display number it can hold and writes it to the
+    # file once it accepts clients: a number picked beforehand could be taken
+    # by a parallel job in between, and a chroot's /tmp shows no lock of the
+    # host's servers, whose abstract sockets it still shares.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    X11_PIDS+=($!)
+    for i in $(seq 1 200); do
+      grep -q '^[0-9][0-9]*$' "$number_file" && break
+      kill -0 "${X11_PIDS[-1]}" 2>/dev/null || break
+      sleep 0.1
     done
+    grep -q '^[0-9][0-9]*$' "$number_file" && display=:$(cat "$number_file")
+    rm -f "$number_file"
+    [ -n "$display" ] || { echo "Xvfb did not start" >&2; return 1; }
   fi
-  Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  X11_PIDS+=($!)
-  local i
   for i in $(seq 1 100); do
     xdpyinfo -display "$display" >/dev/null 2>&1 && break
     sleep 0.1
