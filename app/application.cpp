@@ -13,6 +13,7 @@
 #include "platform/clipboard.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/toolkit_platform.h"
 #include "platform/window_system.h"
 #include "settings/ide_preferences.h"
 #include "settings/tool_settings.h"
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QTreeView>
 #include <QWindow>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -55,12 +57,18 @@ int RunQuillbox(int argc, char** argv)
 {
     if (platform::IsClipboardKeeperInvocation(argc, argv))
         return platform::RunClipboardKeeper(argc, argv);
+    const platform::ToolkitPlatform display = platform::ChooseToolkitPlatform();
+    if (!display.usable) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
+        return 1;
+    }
+    platform::ToolkitArguments toolkitArguments(argc, argv, display);
     if (argc > 1 && std::strcmp(argv[1], kReportFaultArgument) == 0)
-        return ReportUnexpectedError(argc, argv);
+        return ReportUnexpectedError(toolkitArguments.Count(), toolkitArguments.Values());
 
     const std::string libraryFolder = platform::LibraryFolderArgument(argc, argv);
 
-    QApplication app(argc, argv);
+    QApplication app(toolkitArguments.Count(), toolkitArguments.Values());
     // Reading the library takes about as long as building the window, much
     // of which waits on the X server and the accessibility bus: both at once,
     // and the tree takes the result when it is made. Begun any earlier, the

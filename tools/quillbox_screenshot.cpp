@@ -1,4 +1,6 @@
 // Saves a picture of one X window, by id, as PNG: for headless runs and docs.
+#include "platform/toolkit_platform.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -10,7 +12,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: quillbox-screenshot WINDOW-ID FILE.png\n");
         return 2;
     }
-    QGuiApplication app(argc, argv);
+    // Window ids are X11's: the X display, whatever the desktop would pick.
+    const platform::ToolkitPlatform display = platform::ChooseToolkitPlatform();
+    if (!display.usable) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
+        return 1;
+    }
+    platform::ToolkitArguments toolkitArguments(argc, argv, display);
+    QGuiApplication app(toolkitArguments.Count(), toolkitArguments.Values());
     bool ok = false;
     const WId window = QString::fromLatin1(argv[1]).toULongLong(&ok, 0);
     QScreen* screen = QGuiApplication::primaryScreen();

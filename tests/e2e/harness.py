@@ -237,8 +237,9 @@ class StandInIde:
             f.write(text)
         config = os.path.join(folder, "geany-config")
         os.makedirs(config, exist_ok=True)
+        # The IDE's windows are X11 windows, also where a Wayland compositor runs beside.
         self.proc = subprocess.Popen(["geany", "--new-instance", "--no-session", "--no-plugins",
-                                      "--config", config, self.file],
+                                      "--config", config, self.file], env=dict(os.environ, GDK_BACKEND="x11"),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: next(iter(windows("scratch.pb", pid=self.proc.pid)), None),
                                what="the stand-in IDE's window")

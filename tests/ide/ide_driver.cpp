@@ -2,6 +2,7 @@
 #include "ide/ide_bridge.h"
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
+#include "platform/toolkit_platform.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +39,14 @@ int main(int argc, char** argv)
 {
     if (platform::IsClipboardKeeperInvocation(argc, argv))
         return platform::RunClipboardKeeper(argc, argv);
-    QApplication app(argc, argv);
+    // The same display as Quillbox's, whatever the desktop would pick.
+    const platform::ToolkitPlatform display = platform::ChooseToolkitPlatform();
+    if (!display.usable) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
+        return 1;
+    }
+    platform::ToolkitArguments toolkitArguments(argc, argv, display);
+    QApplication app(toolkitArguments.Count(), toolkitArguments.Values());
     if (argc < 2)
         return Usage();
     const std::string command = argv[1];
