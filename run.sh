@@ -9,7 +9,7 @@ source scripts/build-tree.sh
 source scripts/x11-session.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-BUILD_DIR=build BUILD_TYPE=Release build_quillbox >/dev/null
+BUILD_DIR=build BUILD_TYPE=Release BUILD_TARGETS='quillbox quillbox-screenshot' build_quillbox >/dev/null
 
 library=${1:-examples/library}
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -71,10 +71,12 @@ configure_quillbox() {
   fi
 }
 
-# Configures and builds a tree; BUILD_DIR and BUILD_TYPE pick which, further
-# arguments go to CMake's configure step.
+# Configures and builds a tree; BUILD_DIR and BUILD_TYPE pick which, and
+# BUILD_TARGETS what to build (everything when empty). Further arguments go
+# to CMake's configure step.
 build_quillbox() {
-  local dir=${BUILD_DIR:-build} type=${BUILD_TYPE:-Release}
+  local dir=${BUILD_DIR:-build} type=${BUILD_TYPE:-Release} targets=()
+  read -r -a targets <<<"${BUILD_TARGETS:-}"
   configure_quillbox "$dir" "$type" "$@" || return 1
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }

@@ -3,14 +3,16 @@
 # none of them. Sourced by run.sh, test.sh, bench.sh and the scripts.
 # shellcheck shell=bash
 
+# A configured tree holds the tests too, so configuring needs GoogleTest.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev
-  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme)
+  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme
+  googletest libgtest-dev)
 RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
 # The end-to-end tests drive widgets over the accessibility bus (dbus-x11,
 # at-spi2-core, python3-pyatspi), paste into geany, and check the Wayland
 # start-up against sway's headless compositor with Qt's Wayland platform
 # installed; the build-tree test configures a Makefiles tree (make).
-TEST_PACKAGES=(googletest libgtest-dev python3 xclip geany dbus-x11 at-spi2-core python3-pyatspi
+TEST_PACKAGES=(python3 xclip geany dbus-x11 at-spi2-core python3-pyatspi
   sway qt6-wayland make)
 # ./bench.sh: the paste's stand-in IDE and clipboard reader, and ripgrep as the find yardstick.
 BENCH_PACKAGES=(xclip geany ripgrep)

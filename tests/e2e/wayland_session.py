@@ -56,15 +56,17 @@ class Sway:
         with open(config, "w") as f:
             # Nothing but the compositor: no bar, no Xwayland of its own.
             f.write("xwayland disable\n")
-        for path in (self.runtime, config):
-            os.chown(path, NOBODY, NOBODY)
+        as_root = os.getuid() == 0
+        if as_root:
+            for path in (self.runtime, config):
+                os.chown(path, NOBODY, NOBODY)
         os.chmod(self.runtime, 0o700)
         self.log_path = os.path.join(tempfile.gettempdir(), os.path.basename(self.runtime) + ".log")
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime,
                        "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                        "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         args = ["sway", "-c", config]
-        if os.getuid() == 0:
+        if as_root:
             args = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + args
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen(args, env=environment, stdin=subprocess.DEVNULL, stdout=log,
