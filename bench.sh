@@ -46,6 +46,8 @@ for bench in build/bench/bench_*; do
 done
 
 start_x11_session
+# Quillbox and its yardsticks all on the private X server, none on the desktop's compositor.
+unset WAYLAND_DISPLAY
 TMPDIR=$work run build/bench/bench_startup build/quillbox build/bench/bench_startup_bare \
   build/bench/bench_startup_same examples/purebasic.prefs 15 || failed=1
 

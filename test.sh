@@ -18,6 +18,9 @@ else
   start_x11_session
   trap stop_x11_session EXIT
 fi
+# Nothing of the tests' goes to the desktop's Wayland compositor; the one
+# test that needs a compositor starts its own.
+unset WAYLAND_DISPLAY
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 
