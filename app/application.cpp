@@ -57,6 +57,8 @@ int RunQuillbox(int argc, char** argv)
 {
     if (platform::IsClipboardKeeperInvocation(argc, argv))
         return platform::RunClipboardKeeper(argc, argv);
+    // Before QApplication: Qt aborts when it finds no display, and on a
+    // Wayland desktop it would open the windows where the IDE bridge cannot reach them.
     const platform::ToolkitPlatform display = platform::ChooseToolkitPlatform();
     if (!display.usable) {
         std::fprintf(stderr, "%s\n", display.problem.c_str());
