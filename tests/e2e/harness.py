@@ -113,6 +113,17 @@ def clipboard_bytes():
     return result.stdout if result.returncode == 0 else b""
 
 
+def clipboard_targets():
+    """The formats the clipboard's owner offers, one a line; empty when there
+    is no owner or the read hangs on one that went away (callers poll again)."""
+    try:
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], capture_output=True,
+                                text=True, timeout=3)
+    except subprocess.TimeoutExpired:
+        return ""
+    return result.stdout if result.returncode == 0 else ""
+
+
 def clipboard_text():
     return clipboard_bytes().decode("utf-8", "replace")
 

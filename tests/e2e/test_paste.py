@@ -4,7 +4,7 @@ round trip, the keys, and the ways a paste cannot happen."""
 import os
 import unittest
 
-from harness import QuillboxTestCase, activate, active_window, holds_for, press_key, run, wait_for
+from harness import QuillboxTestCase, activate, active_window, clipboard_targets, holds_for, press_key, run, wait_for
 from x11_helpers import BridgeTestCase, ClipboardOwner, StreamingOwner, keepers, read_clipboard, windows_of
 
 INCLUDE = 'XIncludeFile "/library/Net Tools/Sock\'et ü.pbi"'
@@ -96,8 +96,7 @@ class Paste(BridgeTestCase):
         report = self.paste(observer.window).finish()
         self.assertEqual(report["outcome"], "pasted")
         self.assertFalse(image.still_owns())
-        targets = run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS", check=False)
-        self.assertIn("UTF8_STRING", targets)
+        wait_for(lambda: "UTF8_STRING" in clipboard_targets(), what="the empty text on the clipboard")
         self.assertEqual(read_clipboard(), b"")
 
     def test_clipboard_text_that_never_stops_arriving_is_not_put_back(self):
@@ -122,8 +121,11 @@ class ImageOwner:
                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.proc.stdin.write(self.PNG)
         self.proc.stdin.close()
-        wait_for(lambda: "image/png" in run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS", check=False),
-                 what="the image on the clipboard")
+        try:
+            wait_for(lambda: "image/png" in clipboard_targets(), what="the image on the clipboard")
+        except AssertionError:
+            self.stop()
+            raise
 
     def still_owns(self):
         return self.proc.poll() is None
