@@ -157,18 +157,22 @@ class Driver:
 
 
 def keepers():
-    """Process ids of clipboard helpers started from the driver."""
+    """Process ids of clipboard helpers started from the driver on this test's
+    display: parallel jobs (or chroots sharing /proc) run keepers of their own."""
     found = []
+    display = b"DISPLAY=" + os.environ.get("DISPLAY", "").encode()
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
                 parts = f.read().split(b"\0")
+            if len(parts) > 1 and parts[0] == DRIVER.encode() and parts[1] == KEEPER_ARGUMENT.encode():
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if display in f.read().split(b"\0"):
+                        found.append(int(pid))
         except OSError:
             continue
-        if len(parts) > 1 and parts[0] == DRIVER.encode() and parts[1] == KEEPER_ARGUMENT.encode():
-            found.append(int(pid))
     return found
 
 
