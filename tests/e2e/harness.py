@@ -103,6 +103,32 @@ def press_key(window, key):
     run("xdotool", "key", "--clearmodifiers", key)
 
 
+def save_and_wait_for(window, path, expected, what):
+    """Saves the editor's buffer until the file at path holds expected (bytes).
+
+    The editor inserts a paste when the clipboard's answer arrives, which on a
+    loaded machine can be after a Ctrl+S sent right behind the paste: that
+    save misses the text, so the save is asked for again while waiting."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        press_key(window, "ctrl+s")
+        try:
+            wait_for(lambda: _file_bytes(path) == expected, timeout=2.0, what=what)
+            return
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + what + "; the file holds "
+                                     + repr(_file_bytes(path)))
+
+
+def _file_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
 def clipboard_bytes():
     # An owner that ends between the request and its answer leaves xclip
     # waiting for good: such a read counts as empty, and callers poll again.

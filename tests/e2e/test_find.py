@@ -4,7 +4,7 @@ IDE hands over, selects the declaring entry, and Enter pastes its include line."
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, activate, active_window, press_key,
-                     type_text, wait_for)
+                     save_and_wait_for, type_text, wait_for)
 
 LIBRARY = SAMPLE_LIBRARY + "/"
 TCP_ITEM = 7  # Network/Tcp.pbi in the tree's order
@@ -32,13 +32,8 @@ class Find(QuillboxTestCase):
 
     def assert_pasted(self, ide, q, relative):
         self.assertEqual(q.wait_exit(), 0)
-        press_key(ide.window, "ctrl+s")
         expected = 'XIncludeFile "%s%s"; scratch\n' % (LIBRARY, relative)
-
-        def saved():
-            with open(ide.file, encoding="utf-8") as f:
-                return f.read() == expected
-        wait_for(saved, what="the include line of %s in the editor" % relative)
+        save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the include line of %s in the editor" % relative)
 
     def test_a_typed_declared_name_and_enter_paste_the_declaring_files_include_line(self):
         ide, q, main = self.start_over_ide()

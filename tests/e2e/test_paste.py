@@ -4,7 +4,8 @@ round trip, the keys, and the ways a paste cannot happen."""
 import os
 import unittest
 
-from harness import QuillboxTestCase, activate, active_window, clipboard_targets, holds_for, press_key, run, wait_for
+from harness import (QuillboxTestCase, activate, active_window, clipboard_targets, holds_for, press_key, run,
+                     save_and_wait_for, wait_for)
 from x11_helpers import BridgeTestCase, ClipboardOwner, StreamingOwner, keepers, read_clipboard, windows_of
 
 INCLUDE = 'XIncludeFile "/library/Net Tools/Sock\'et ü.pbi"'
@@ -14,12 +15,7 @@ USER_TEXT = "the user's own text \u00e9\u20ac"
 class Paste(BridgeTestCase):
     def editor_text(self, ide, expected):
         """Saves the editor's buffer and waits until the file holds expected."""
-        press_key(ide.window, "ctrl+s")
-
-        def saved():
-            with open(ide.file, encoding="utf-8") as f:
-                return f.read() == expected
-        wait_for(saved, what="the editor to save " + repr(expected))
+        save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the editor to save " + repr(expected))
 
     def paste(self, target, text=INCLUDE, *limits):
         return self.driver("paste", text, *[str(n) for n in limits], env={"PB_TOOL_MainWindow": str(target)})
@@ -156,13 +152,8 @@ class FromQuillbox(QuillboxTestCase):
         run("xdotool", "key", "Down", "Down", "Down", "Down", "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")
-        press_key(ide.window, "ctrl+s")
         expected = 'XIncludeFile "%s"; scratch\n' % os.path.join(library, "Only.pbi")
-
-        def saved():
-            with open(ide.file, encoding="utf-8") as f:
-                return f.read() == expected
-        wait_for(saved, what="the editor to hold the include line")
+        save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the editor to hold the include line")
         with open(self.settings_file(), "rb") as f:
             self.assertIn(b"SplitterGadget", f.read())
 
@@ -187,14 +178,9 @@ class FromQuillbox(QuillboxTestCase):
         run("xdotool", "key", "Down", "Down", "Down", "Down", "Down", "Down", "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")
-        press_key(ide.window, "ctrl+s")
         # The editor turns the pasted CR LF into the line ends of its document.
         expected = b"; caf\xc3\xa9\nProcedure Go()\nEndProcedure\n; scratch\n"
-
-        def saved():
-            with open(ide.file, "rb") as f:
-                return f.read() == expected
-        wait_for(saved, what="the editor to hold the entry's text")
+        save_and_wait_for(ide.window, ide.file, expected, "the editor to hold the entry's text")
 
 
 class KeyState(BridgeTestCase):

@@ -5,7 +5,7 @@ comes back, and Quillbox is gone with its state saved."""
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click, clipboard_text,
-                     holds_for, press_key, set_clipboard_text, wait_for)
+                     holds_for, press_key, save_and_wait_for, set_clipboard_text, wait_for)
 
 
 class TypicalUse(QuillboxTestCase):
@@ -32,13 +32,8 @@ class TypicalUse(QuillboxTestCase):
             self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 2\r\n", f.read())
         wait_for(lambda: clipboard_text() == "the user's own text", what="the user's clipboard text back")
 
-        press_key(ide.window, "ctrl+s")
         expected = 'XIncludeFile "%sGUI/Window.pb"; scratch\n' % library
-
-        def saved():
-            with open(ide.file, encoding="utf-8") as f:
-                return f.read() == expected
-        wait_for(saved, what="the include line in the editor")
+        save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the include line in the editor")
 
     def test_paste_started_by_hand_only_tells_and_quillbox_stays(self):
         set_clipboard_text("the user's own text")
