@@ -59,6 +59,9 @@ class ScintillaView {
     int FoldLevel(long line) const { return static_cast<int>(Send(Base::SCI_GETFOLDLEVEL, line)); }
     void SetFoldLevel(long line, int level) const { Send(Base::SCI_SETFOLDLEVEL, line, level); }
     void ToggleFold(long line) const { Send(Base::SCI_TOGGLEFOLD, line); }
+    bool FoldExpanded(long line) const { return Send(Base::SCI_GETFOLDEXPANDED, line) != 0; }
+    void SetFoldExpanded(long line, bool expanded) const { Send(Base::SCI_SETFOLDEXPANDED, line, expanded ? 1 : 0); }
+    long LastChild(long line) const { return Send(Base::SCI_GETLASTCHILD, line, -1); }
     void EnsureVisible(long line) const { Send(Base::SCI_ENSUREVISIBLE, line); }
     void ShowLines(long first, long last) const { Send(Base::SCI_SHOWLINES, first, last); }
 

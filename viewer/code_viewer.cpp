@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "settings/app_data_folder.h"
 #include "settings/preference_file.h"
+#include "viewer/collapsed_blocks.h"
 #include "viewer/source_text.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -274,12 +275,9 @@ bool CodeViewer::LoadFile(const std::string& path)
         QScrollBar* bar = control->verticalScrollBar();
         {
             const QSignalBlocker quiet(bar);
-            // Blocks come up expanded; toggling every header, outer ones first,
-            // leaves nested blocks collapsed too when their parent is opened.
-            for (long line = 0; line < lineCount; ++line) {
-                if (view.FoldLevel(line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
-                    view.ToggleFold(line);
-            }
+            // Blocks come up expanded; nested ones are collapsed too, so that
+            // they stay closed when their parent is opened.
+            CollapseEveryBlock(view);
         }
         Q_EMIT bar->rangeChanged(bar->minimum(), bar->maximum());
     }
