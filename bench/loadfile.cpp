@@ -1,4 +1,5 @@
-// Benchmark: CodeViewer::LoadFile of a 10 MB source, its time and the memory it takes at its peak.
+// Benchmark: CodeViewer::LoadFile of a 10 MB source, its time and the memory it takes at its peak;
+// and of sources whose block words never balance, whose time must grow with the lines alone.
 #include "highlight/highlighter.h"
 #include "viewer/code_viewer.h"
 #include "viewer/source_text.h"
@@ -135,6 +136,29 @@ Measure Run(const char* label, CodeViewer& viewer, const QString& path, const st
     return {runs[kRuns / 2].ms, peak};
 }
 
+std::string Repeat(const std::string& line, int times)
+{
+    std::string text;
+    text.reserve(line.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+// Median load time of a file that is only block words: every opened block
+// reaching the end of the file is where collapsing after a load once took
+// time that grew with the square of the lines.
+double UnbalancedMs(CodeViewer& viewer, const QString& path, const std::string& bytes)
+{
+    if (!WriteFile(path, bytes))
+        return -1;
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i)
+        ms.push_back(LoadOnce(viewer, path.toStdString()).ms);
+    std::sort(ms.begin(), ms.end());
+    return ms[kRuns / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +202,19 @@ int main(int argc, char** argv)
     std::printf("loadfile-10mb-ansi-peak-mb: %.1f\n", ansiMeasure.peakMb);
     std::printf("loadfile-10mb-ms: %.0f\n", utf8Measure.ms);
     std::printf("loadfile-10mb-peak-mb: %.1f\n", utf8Measure.peakMb);
+
+    constexpr int kUnbalancedLines = 50000;
+    const struct {
+        const char* figure;
+        std::string text;
+    } unbalanced[] = {
+        {"loadfile-50k-unclosed-if-ms", Repeat("If a\n", kUnbalancedLines)},
+        {"loadfile-50k-unclosed-procedure-ms", Repeat("Procedure a()\n", kUnbalancedLines)},
+        {"loadfile-50k-nested-then-closed-ms", Repeat("If a\n", kUnbalancedLines / 2) + Repeat("EndIf\n", kUnbalancedLines / 2)},
+        {"loadfile-50k-endif-without-if-ms", Repeat("EndIf\n", kUnbalancedLines)},
+    };
+    const QString unbalancedPath = dir.filePath(QStringLiteral("unbalanced.pb"));
+    for (const auto& shape : unbalanced)
+        std::printf("%s: %.0f\n", shape.figure, UnbalancedMs(*viewer, unbalancedPath, shape.text));
     return 0;
 }
