@@ -115,7 +115,7 @@ std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
     for (const find::IndexedEntry& e : entries) {
         bytes += e.path.capacity() + e.lowerPath.capacity();
         for (const find::FileRecord* f : {&e.source, &e.example}) {
-            bytes += f->lowerText.capacity() + f->declarations.capacity() * sizeof(find::Declaration);
+            bytes += f->lowerText.OwnedBytes() + f->declarations.capacity() * sizeof(find::Declaration);
             for (const find::Declaration& d : f->declarations)
                 bytes += d.name.capacity() > 15 ? d.name.capacity() : 0;
         }
@@ -152,11 +152,23 @@ int main(int argc, char** argv)
 
     const std::atomic<bool> cancel{false};
     std::vector<find::IndexedEntry> entries;
-    const double cold = MedianSeconds(3, [&] { entries = find::LoadOrBuildEntries(root, paths, "", cancel); });
+    // The index a run before built is freed outside the timing: a real start has none to free.
+    const auto build = [&](const std::string& cacheFile) {
+        std::vector<double> times;
+        for (int run = 0; run < 3; ++run) {
+            entries = std::vector<find::IndexedEntry>();
+            const auto start = std::chrono::steady_clock::now();
+            entries = find::LoadOrBuildEntries(root, paths, cacheFile, cancel);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double cold = build("");
     const std::size_t indexBytes = IndexBytes(entries);
     const std::string cacheFile = find::CacheFileOf(home.path().toStdString() + "/", root);
     find::LoadOrBuildEntries(root, paths, cacheFile, cancel);  // writes the cache
-    const double cached = MedianSeconds(3, [&] { entries = find::LoadOrBuildEntries(root, paths, cacheFile, cancel); });
+    const double cached = build(cacheFile);
 
     // From a keystroke to the updated tree, in the program's own window.
     MainWindow window(WindowMode::StandAlone, root);

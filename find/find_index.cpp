@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace find {
@@ -28,8 +29,12 @@ FileRecord ReadOrReuse(const std::string& path, FileRecord* cached)
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                        const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
 {
+    // A library that has not changed lists its entries in the cache's order: then no lookup is needed.
+    bool sameOrder = cached != nullptr && cached->size() == paths.size();
+    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
+        sameOrder = (*cached)[i].path == paths[i];
     std::unordered_map<std::string_view, IndexedEntry*> known;
-    if (cached != nullptr) {
+    if (cached != nullptr && !sameOrder) {
         for (IndexedEntry& entry : *cached)
             known.emplace(entry.path, &entry);
     }
@@ -40,9 +45,16 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size() || cancel.load(std::memory_order_relaxed))
                 return;
-            IndexedEntry entry = EntryOfPath(root, paths[i]);
-            const auto found = known.find(paths[i]);
-            IndexedEntry* before = found != known.end() ? found->second : nullptr;
+            IndexedEntry* before = nullptr;
+            if (sameOrder) {
+                before = &(*cached)[i];
+            } else if (const auto found = known.find(paths[i]); found != known.end()) {
+                before = found->second;
+            }
+            // Only an entry of the same place may give up its path: the lookup compares against the others'.
+            IndexedEntry entry = sameOrder ? IndexedEntry{std::move(before->path), std::move(before->lowerPath),
+                                                          before->lowerNameStart, {}, {}}
+                                           : EntryOfPath(root, paths[i]);
             entry.source = ReadOrReuse(paths[i], before ? &before->source : nullptr);
             entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before ? &before->example : nullptr);
             entries[i] = std::move(entry);
@@ -62,11 +74,12 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
                                              const std::string& cacheFile, const std::atomic<bool>& cancel)
 {
     std::vector<IndexedEntry> cached;
-    std::string bytes;
-    platform::FileStamp stamp;
-    if (!cacheFile.empty() && platform::ReadFileHead(cacheFile, std::string::npos, bytes, stamp))
-        DecodeIndex(bytes, root, cached);
-    bytes = std::string();
+    if (!cacheFile.empty()) {
+        // Mapped, not read: the texts stay in the page cache's copy of the file.
+        auto mapping = std::make_shared<platform::MappedFile>();
+        if (mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()))
+            DecodeIndex(std::shared_ptr<const platform::MappedFile>(std::move(mapping)), root, cached);
+    }
     // What the cache held, to tell afterwards whether it still says the same.
     std::vector<std::pair<platform::FileStamp, platform::FileStamp>> stamps;
     std::vector<std::string> cachedPaths;

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace find {
 
@@ -14,9 +16,9 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 
-std::uint64_t Checksum(std::string_view bytes)
+std::uint64_t BlockChecksum(std::string_view bytes)
 {
     // Four independent lanes of multiply-and-mix over 8-byte words, folded at
     // the end: fast on a whole cache file, and any change of a byte shows.
@@ -37,6 +39,39 @@ std::uint64_t Checksum(std::string_view bytes)
     for (; i < bytes.size(); ++i)
         hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kPrime;
     return hash;
+}
+
+// Runs work(from, to) over [0, count) on every core, a chunk at a time, so
+// that a core another program keeps busy holds up no more than its chunk.
+template <typename Work>
+void OnEveryCore(std::size_t count, std::size_t chunk, const Work& work)
+{
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t from; (from = next.fetch_add(chunk)) < count;)
+            work(from, std::min(count, from + chunk));
+    };
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + chunk - 1) / chunk) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t h = 0; h < helpers; ++h)
+        threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// The checksum of each 1 MiB block, then of those: the blocks are summed on every core.
+std::uint64_t Checksum(std::string_view bytes)
+{
+    constexpr std::size_t kBlock = 1u << 20;
+    const std::size_t blocks = (bytes.size() + kBlock - 1) / kBlock;
+    std::vector<std::uint64_t> sums(blocks);
+    OnEveryCore(blocks, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b)
+            sums[b] = BlockChecksum(bytes.substr(b * kBlock, kBlock));
+    });
+    std::string_view all(reinterpret_cast<const char*>(sums.data()), sums.size() * sizeof(std::uint64_t));
+    return BlockChecksum(all) ^ bytes.size();
 }
 
 class Writer {
@@ -65,6 +100,15 @@ class Reader {
         if (!U64(n) || n > bytes_.size() - at_)
             return false;
         s.assign(bytes_.data() + at_, static_cast<std::size_t>(n));
+        at_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    bool View(std::string_view& s)
+    {
+        std::uint64_t n = 0;
+        if (!U64(n) || n > bytes_.size() - at_)
+            return false;
+        s = bytes_.substr(at_, static_cast<std::size_t>(n));
         at_ += static_cast<std::size_t>(n);
         return true;
     }
@@ -102,7 +146,8 @@ void WriteFile(Writer& w, const FileRecord& file)
     w.Text(file.lowerText);
 }
 
-bool ReadFile(Reader& r, FileRecord& file)
+// With a mapping, the text stays where it is in the mapped file; without one it is copied.
+bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const platform::MappedFile>& mapping)
 {
     std::uint64_t count = 0;
     if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode) || !r.Count(count, 12))
@@ -114,7 +159,11 @@ bool ReadFile(Reader& r, FileRecord& file)
             return false;
         d.line = static_cast<int>(line);
     }
-    return r.Text(file.lowerText);
+    std::string_view text;
+    if (!r.View(text))
+        return false;
+    file.lowerText = mapping ? SearchText(mapping, text) : SearchText(std::string(text));
+    return true;
 }
 
 }  // namespace
@@ -150,7 +199,10 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
     return std::move(w.out);
 }
 
-bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries)
+namespace {
+
+bool Decode(std::string_view bytes, const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
+            std::vector<IndexedEntry>& entries)
 {
     entries.clear();
     if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
@@ -193,22 +245,30 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
                 return;
             }
             entry = EntryOfPath(root, path);
-            if (!ReadFile(one, entry.source) || !ReadFile(one, entry.example) || !one.AtEnd())
+            if (!ReadFile(one, entry.source, mapping) || !ReadFile(one, entry.example, mapping) || !one.AtEnd())
                 broken = true;
         }
     };
-    const std::size_t shares = std::clamp<std::size_t>(count / 256, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (std::size_t s = 1; s < shares; ++s)
-        threads.emplace_back(decode, count * s / shares, count * (s + 1) / shares);
-    decode(0, count / shares);
-    for (std::thread& t : threads)
-        t.join();
+    OnEveryCore(static_cast<std::size_t>(count), 64, decode);
     if (broken) {
         entries.clear();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries)
+{
+    return Decode(bytes, nullptr, root, entries);
+}
+
+bool DecodeIndex(const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
+                 std::vector<IndexedEntry>& entries)
+{
+    entries.clear();
+    return mapping != nullptr && Decode(mapping->Bytes(), mapping, root, entries);
 }
 
 }  // namespace find

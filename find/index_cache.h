@@ -3,6 +3,7 @@
 
 #include "find/indexed_entry.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,10 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
 // False, with entries empty, for bytes that are not a whole, intact index of
 // this version for this library.
 bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries);
+
+// DecodeIndex on a mapped cache file, copying nothing: the texts are views
+// into it and keep it mapped while any of them is kept.
+bool DecodeIndex(const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
+                 std::vector<IndexedEntry>& entries);
 
 }  // namespace find

@@ -5,19 +5,25 @@
 #include "library/entry_names.h"
 #include "viewer/source_text.h"
 
+#include <algorithm>
+
 namespace find {
 
-std::string LowerText(std::string_view text)
+namespace {
+
+std::string Lowered(std::string_view text, bool dropCr)
 {
     // Code is mostly ASCII: those bytes are lowered in place, every other run
     // goes through the full Unicode mapping, which may change its length.
-    std::string out(text.size(), '\0');
+    const std::size_t crs = dropCr ? static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) : 0;
+    std::string out(text.size() - crs, '\0');
     std::size_t o = 0;
     std::string run;
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out[o++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            if (b != '\r' || !dropCr)
+                out[o++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
             ++i;
             continue;
         }
@@ -35,6 +41,10 @@ std::string LowerText(std::string_view text)
     out.resize(o);
     return out;
 }
+
+}  // namespace
+
+std::string LowerText(std::string_view text) { return Lowered(text, false); }
 
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 {
@@ -66,9 +76,11 @@ FileRecord RecordOfText(std::string_view utf8Text)
 {
     FileRecord record;
     record.declarations = DeclarationsOf(utf8Text);
+    record.declarations.shrink_to_fit();  // kept for the whole run, one per file
     for (Declaration& d : record.declarations)
         d.name = LowerText(d.name);
-    record.lowerText = LowerText(utf8Text);
+    // A term never holds a line end, so the CR of each CR LF is only weight.
+    record.lowerText = Lowered(utf8Text, true);
     return record;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "find/declarations.h"
+#include "find/search_text.h"
 #include "platform/file_system.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ constexpr std::size_t kMaxTextBytes = 64u << 20;
 struct FileRecord {
     platform::FileStamp stamp;  // size -1: not read (missing, or no regular file)
     std::vector<Declaration> declarations;  // names lower-cased
-    std::string lowerText;  // the text as a preview shows it, lower-cased
+    SearchText lowerText;  // the text as a preview shows it, lower-cased, lines ended by LF alone
 };
 
 struct IndexedEntry {

@@ -28,8 +28,8 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 bool TextContains(const FileRecord& file, std::string_view term)
 {
-    return std::search(file.lowerText.begin(), file.lowerText.end(), std::boyer_moore_horspool_searcher(term.begin(), term.end())) !=
-           file.lowerText.end();
+    const std::string_view text = file.lowerText;
+    return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(term.begin(), term.end())) != text.end();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The index kept on disk: reused by file stamp, and never trusted when it is not whole and ours.
 #include "find/find_index.h"
 #include "find/index_cache.h"
+#include "find/matcher.h"
 #include "platform/file_system.h"
 
 #include <QTemporaryDir>
@@ -104,6 +105,44 @@ TEST(IndexCache, BadCachesAreIgnoredAndRebuilt)
         std::vector<IndexedEntry> decoded;
         EXPECT_TRUE(DecodeIndex(lib.CacheBytes(), lib.root, decoded)) << "written anew";
     }
+}
+
+TEST(IndexCache, AChangeFarIntoABigCacheIsSeen)
+{
+    // A cache of several megabytes is checked in pieces; a change in the last one must still show.
+    Library lib;
+    std::string big;
+    for (int i = 0; big.size() < (5u << 20); ++i)
+        big += "; filler line " + std::to_string(i) + "\r\n";
+    lib.Write("A.pb", big + "Procedure Alpha()\r\n");
+    lib.Load({"A.pb"});
+    std::string bytes = lib.CacheBytes();
+    ASSERT_GT(bytes.size(), 4u << 20);
+    std::vector<IndexedEntry> decoded;
+    ASSERT_TRUE(DecodeIndex(bytes, lib.root, decoded));
+    bytes[bytes.size() - 100] ^= 0x20;
+    EXPECT_FALSE(DecodeIndex(bytes, lib.root, decoded));
+    EXPECT_TRUE(decoded.empty());
+}
+
+TEST(IndexCache, TextsReadFromTheCacheOutliveItsReplacement)
+{
+    // Texts taken from the cache file stay readable after the file is written anew and the index rebuilt.
+    Library lib;
+    lib.Write("A.pb", "; the quokka sleeps\r\n");
+    lib.Write("B.pb", "Procedure Beta()\r\n");
+    lib.Load({"A.pb", "B.pb"});
+    std::vector<IndexedEntry> fromCache = lib.Load({"A.pb", "B.pb"});
+    lib.Write("B.pb", "Procedure BetaTwo()\r\n");
+    std::vector<IndexedEntry> rebuilt = lib.Load({"A.pb", "B.pb"});
+    ASSERT_TRUE(platform::WriteFileAtomically(lib.cacheFile, std::string(lib.CacheBytes().size(), '\xFF')));
+    lib.Load({"B.pb"});
+    for (const std::vector<IndexedEntry>* entries : {&fromCache, &rebuilt}) {
+        ASSERT_EQ(entries->size(), 2u);
+        EXPECT_EQ(FindMatches(*entries, "quokka", true).size(), 1u);
+        EXPECT_EQ(std::string_view((*entries)[0].source.lowerText), "; the quokka sleeps\n");
+    }
+    EXPECT_EQ(Library::Names(rebuilt), (std::vector<std::string>{"betatwo"}));
 }
 
 TEST(IndexCache, AnUnwritableFolderMeansNoCache)
