@@ -1,4 +1,5 @@
-// A regular file's bytes, mapped read-only into memory instead of copied.
+// A regular file's bytes, mapped read-only into memory instead of copied
+// (read into memory where a mapped file could not be replaced meanwhile).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ class MappedFile {
  private:
     void* data_ = nullptr;
     std::size_t size_ = 0;
+    std::string held_;  // the bytes themselves, where they are read rather than mapped
 };
 
 }  // namespace platform
