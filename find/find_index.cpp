@@ -13,51 +13,56 @@ namespace find {
 
 namespace {
 
-FileRecord ReadOrReuse(const std::string& path, FileRecord* cached)
+// The file's record from cached while the file's stamp is the one it was
+// read with, else read anew; reused tells which.
+FileRecord ReadOrReuse(const std::string& path, FileRecord* cached, bool& reused)
 {
+    reused = false;
     if (cached != nullptr) {
         platform::FileStamp stamp;
         const bool regular = platform::RegularFileStamp(path, stamp);
-        if (regular ? cached->stamp == stamp : cached->stamp.size == -1)
+        if (regular ? cached->stamp == stamp : cached->stamp.size == -1) {
+            reused = true;
             return std::move(*cached);
+        }
     }
     return ReadFileRecord(path);
 }
 
-}  // namespace
+// What a cache knows of one entry: mine says whether its path may be taken.
+struct Known {
+    IndexedEntry* entry = nullptr;
+    bool mine = false;
+};
 
-std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
+// Reads every entry, or takes it from known(i, scratch), on every core.
+// reused[i] is set when the entry came whole from there.
+template <typename KnownOf>
+std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
+                                const std::atomic<bool>& cancel, const KnownOf& known, std::vector<char>& reused)
 {
-    // A library that has not changed lists its entries in the cache's order: then no lookup is needed.
-    bool sameOrder = cached != nullptr && cached->size() == paths.size();
-    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
-        sameOrder = (*cached)[i].path == paths[i];
-    std::unordered_map<std::string_view, IndexedEntry*> known;
-    if (cached != nullptr && !sameOrder) {
-        for (IndexedEntry& entry : *cached)
-            known.emplace(entry.path, &entry);
-    }
     std::vector<IndexedEntry> entries(paths.size());
+    reused.assign(paths.size(), 0);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
+        IndexedEntry scratch;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size() || cancel.load(std::memory_order_relaxed))
                 return;
-            IndexedEntry* before = nullptr;
-            if (sameOrder) {
-                before = &(*cached)[i];
-            } else if (const auto found = known.find(paths[i]); found != known.end()) {
-                before = found->second;
-            }
-            // Only an entry of the same place may give up its path: the lookup compares against the others'.
-            IndexedEntry entry = sameOrder ? IndexedEntry{std::move(before->path), std::move(before->lowerPath),
-                                                          before->lowerNameStart, {}, {}}
-                                           : EntryOfPath(root, paths[i]);
-            entry.source = ReadOrReuse(paths[i], before ? &before->source : nullptr);
-            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before ? &before->example : nullptr);
+            Known before = known(i, scratch);
+            if (before.entry != nullptr && before.entry->path != paths[i])
+                before = {};
+            IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path), std::move(before.entry->lowerPath),
+                                                            before.entry->lowerNameStart, {}, {}}
+                                             : EntryOfPath(root, paths[i]);
+            bool sourceReused = false;
+            bool exampleReused = false;
+            entry.source = ReadOrReuse(paths[i], before.entry ? &before.entry->source : nullptr, sourceReused);
+            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before.entry ? &before.entry->example : nullptr,
+                                        exampleReused);
             entries[i] = std::move(entry);
+            reused[i] = sourceReused && exampleReused;
         }
     };
     const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
@@ -70,31 +75,82 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
     return entries;
 }
 
+std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
+                                     const std::atomic<bool>& cancel, std::vector<char>& reused)
+{
+    return Build(root, paths, cancel, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+}
+
+}  // namespace
+
+std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
+                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
+{
+    std::vector<char> reused;
+    if (cached == nullptr)
+        return BuildFresh(root, paths, cancel, reused);
+    // A library that has not changed lists its entries in the cache's order: then no lookup is needed.
+    bool sameOrder = cached->size() == paths.size();
+    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
+        sameOrder = (*cached)[i].path == paths[i];
+    std::unordered_map<std::string_view, IndexedEntry*> byPath;
+    if (!sameOrder) {
+        for (IndexedEntry& entry : *cached)
+            byPath.emplace(entry.path, &entry);
+    }
+    // Only an entry in its own place may give up its path: the lookup compares against the others'.
+    return Build(root, paths, cancel, [&](std::size_t i, IndexedEntry&) {
+        if (sameOrder)
+            return Known{&(*cached)[i], true};
+        const auto found = byPath.find(paths[i]);
+        return found != byPath.end() ? Known{found->second, false} : Known{};
+    }, reused);
+}
+
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel)
 {
-    std::vector<IndexedEntry> cached;
-    if (!cacheFile.empty()) {
-        // Mapped, not read: the texts stay in the page cache's copy of the file.
-        auto mapping = std::make_shared<platform::MappedFile>();
-        if (mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()))
-            DecodeIndex(std::shared_ptr<const platform::MappedFile>(std::move(mapping)), root, cached);
+    std::vector<char> reused;
+    if (cacheFile.empty())
+        return BuildFresh(root, paths, cancel, reused);
+    // Mapped, not read: the texts stay in the page cache's copy of the file.
+    auto mapping = std::make_shared<platform::MappedFile>();
+    IndexFile file;
+    const bool opened = mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()) &&
+                        file.Open(mapping->Bytes(), mapping, root);
+    bool sameOrder = opened && file.Count() == paths.size();
+    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
+        sameOrder = file.PathAt(i) == paths[i];
+    std::vector<IndexedEntry> entries;
+    bool same = false;
+    if (sameOrder) {
+        // The cache's entries in the tree's order: each is taken apart right where its files are checked.
+        std::atomic<bool> broken{false};
+        entries = Build(root, paths, cancel, [&](std::size_t i, IndexedEntry& scratch) {
+            if (!file.EntryAt(i, scratch)) {
+                broken = true;
+                return Known{};
+            }
+            return Known{&scratch, true};
+        }, reused);
+        if (broken)  // whole and ours, yet not readable: trusted in nothing
+            entries = BuildFresh(root, paths, cancel, reused);
+        same = !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
+    } else {
+        std::vector<IndexedEntry> cached(opened ? file.Count() : 0);
+        std::atomic<bool> broken{false};
+        IndexFile::ForEachShare(cached.size(), [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (!file.EntryAt(i, cached[i]))
+                    broken = true;
+            }
+        });
+        if (broken)
+            cached.clear();
+        entries = BuildEntries(root, paths, cancel, &cached);
     }
-    // What the cache held, to tell afterwards whether it still says the same.
-    std::vector<std::pair<platform::FileStamp, platform::FileStamp>> stamps;
-    std::vector<std::string> cachedPaths;
-    for (const IndexedEntry& entry : cached) {
-        stamps.emplace_back(entry.source.stamp, entry.example.stamp);
-        cachedPaths.push_back(entry.path);
-    }
-    std::vector<IndexedEntry> entries = BuildEntries(root, paths, cancel, &cached);
-    if (cacheFile.empty() || cancel.load())
+    if (cancel.load())
         return entries;
-    bool same = stamps.size() == entries.size();
-    for (std::size_t i = 0; same && i < entries.size(); ++i) {
-        same = cachedPaths[i] == entries[i].path && stamps[i].first == entries[i].source.stamp &&
-               stamps[i].second == entries[i].example.stamp;
-    }
     if (!same)
         platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
     return entries;

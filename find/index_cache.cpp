@@ -46,6 +46,8 @@ std::uint64_t BlockChecksum(std::string_view bytes)
 template <typename Work>
 void OnEveryCore(std::size_t count, std::size_t chunk, const Work& work)
 {
+    if (count == 0)
+        return;
     std::atomic<std::size_t> next{0};
     const auto run = [&] {
         for (std::size_t from; (from = next.fetch_add(chunk)) < count;)
@@ -199,12 +201,12 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
     return std::move(w.out);
 }
 
-namespace {
-
-bool Decode(std::string_view bytes, const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
-            std::vector<IndexedEntry>& entries)
+bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping, const std::string& root)
 {
-    entries.clear();
+    body_ = {};
+    starts_.clear();
+    mapping_ = std::move(mapping);
+    root_ = root;
     if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return false;
     const std::string_view body = bytes.substr(0, bytes.size() - 8);
@@ -232,24 +234,54 @@ bool Decode(std::string_view bytes, const std::shared_ptr<const platform::Mapped
     }
     if (count == 0 && first != table)
         return false;
+    body_ = body;
+    starts_ = std::move(starts);
+    return true;
+}
 
-    entries.resize(static_cast<std::size_t>(count));
+std::string_view IndexFile::PathAt(std::size_t i) const
+{
+    if (i + 1 >= starts_.size())
+        return {};
+    Reader one(body_.substr(starts_[i], starts_[i + 1] - starts_[i]));
+    std::string_view path;
+    return one.View(path) ? path : std::string_view();
+}
+
+bool IndexFile::EntryAt(std::size_t i, IndexedEntry& entry) const
+{
+    if (i + 1 >= starts_.size())
+        return false;
+    Reader one(body_.substr(starts_[i], starts_[i + 1] - starts_[i]));
+    std::string path;
+    if (!one.Text(path))
+        return false;
+    entry = EntryOfPath(root_, path);
+    return ReadFile(one, entry.source, mapping_) && ReadFile(one, entry.example, mapping_) && one.AtEnd();
+}
+
+void IndexFile::ForEachShare(std::size_t count, const std::function<void(std::size_t from, std::size_t to)>& work)
+{
+    OnEveryCore(count, 64, work);
+}
+
+namespace {
+
+bool Decode(std::string_view bytes, const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
+            std::vector<IndexedEntry>& entries)
+{
+    entries.clear();
+    IndexFile file;
+    if (!file.Open(bytes, mapping, root))
+        return false;
+    entries.resize(file.Count());
     std::atomic<bool> broken{false};
-    const auto decode = [&](std::size_t from, std::size_t to) {
+    IndexFile::ForEachShare(file.Count(), [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && !broken.load(std::memory_order_relaxed); ++i) {
-            Reader one(body.substr(starts[i], starts[i + 1] - starts[i]));
-            std::string path;
-            IndexedEntry& entry = entries[i];
-            if (!one.Text(path)) {
-                broken = true;
-                return;
-            }
-            entry = EntryOfPath(root, path);
-            if (!ReadFile(one, entry.source, mapping) || !ReadFile(one, entry.example, mapping) || !one.AtEnd())
+            if (!file.EntryAt(i, entries[i]))
                 broken = true;
         }
-    };
-    OnEveryCore(static_cast<std::size_t>(count), 64, decode);
+    });
     if (broken) {
         entries.clear();
         return false;

@@ -3,6 +3,7 @@
 
 #include "find/indexed_entry.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,28 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
 // False, with entries empty, for bytes that are not a whole, intact index of
 // this version for this library.
 bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries);
+
+// The bytes of a cache file that is whole and ours (its header, version,
+// library, checksum and table of entries checked), taken apart one entry at a
+// time, on any thread.
+class IndexFile {
+ public:
+    // mapping, when given, holds bytes and keeps them mapped for the texts.
+    bool Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping, const std::string& root);
+    std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    // The path of entry i, "" when it cannot be read.
+    std::string_view PathAt(std::size_t i) const;
+    // False when the entry's bytes do not make one whole entry.
+    bool EntryAt(std::size_t i, IndexedEntry& entry) const;
+    // Runs work over [0, count) in chunks on every core.
+    static void ForEachShare(std::size_t count, const std::function<void(std::size_t from, std::size_t to)>& work);
+
+ private:
+    std::string_view body_;
+    std::shared_ptr<const platform::MappedFile> mapping_;
+    std::string root_;
+    std::vector<std::size_t> starts_;  // and where the table begins
+};
 
 // DecodeIndex on a mapped cache file, copying nothing: the texts are views
 // into it and keep it mapped while any of them is kept.

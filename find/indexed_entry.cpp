@@ -6,6 +6,8 @@
 #include "viewer/source_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace find {
 
@@ -19,7 +21,25 @@ std::string Lowered(std::string_view text, bool dropCr)
     std::string out(text.size() - crs, '\0');
     std::size_t o = 0;
     std::string run;
+    constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
     for (std::size_t i = 0; i < text.size();) {
+        // Eight ASCII bytes without a CR to drop are lowered at once: a byte
+        // from 'A' to 'Z' is the one that adding 0x3F lifts to 0x80 and adding
+        // 0x25 does not, and 0x20 is its lower-case bit.
+        if (i + 8 <= text.size() && o + 8 <= out.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            if ((word & kHigh) == 0 && (!dropCr || ((cr - kOnes) & ~cr & kHigh) == 0)) {
+                const std::uint64_t upper = (word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHigh;
+                word |= upper >> 2;
+                std::memcpy(out.data() + o, &word, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             if (b != '\r' || !dropCr)
