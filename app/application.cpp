@@ -88,8 +88,8 @@ int RunQuillbox(int argc, char** argv)
     // Qt's tool window needs no hidden owner to stay off the task bar. The
     // IDE's window, once known, outlives the panel that lies above it.
     std::unique_ptr<QWindow> ideWindow;
-    const WindowMode mode = platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone
-                                                                             : WindowMode::Tool;
+    const WindowMode mode =
+        platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone : WindowMode::Tool;
     MainWindow window(mode, libraryFolder);
 
     LoadToolSettings(window);
@@ -113,13 +113,14 @@ int RunQuillbox(int argc, char** argv)
     Dispatcher dispatcher(window);
     dispatcher.ConnectEvents();
     MainLoop loop(window, dispatcher);
-    new FindField(window, dispatcher);  // the window owns it
+    new FindField(window, dispatcher); // the window owns it
 
     window.show();
     if (mode == WindowMode::StandAlone) {
         const QRect screen = window.screen()->availableGeometry();
         const QSize outer = window.frameGeometry().size().boundedTo(screen.size());
-        window.move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
+        window.move(screen.x() + (screen.width() - outer.width()) / 2,
+                    screen.y() + (screen.height() - outer.height()) / 2);
     }
     window.raise();
     window.activateWindow();

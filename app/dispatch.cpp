@@ -69,12 +69,9 @@ struct DoubleclickAction {
     int command;
 };
 constexpr DoubleclickAction kDoubleclickActions[] = {
-    {ids::DoubleclickOpenSource, ids::OpenSource},
-    {ids::DoubleclickOpenExample, ids::OpenExample},
-    {ids::DoubleclickPasteInclude, ids::PasteInclude},
-    {ids::DoubleclickCopyInclude, ids::CopyInclude},
-    {ids::DoubleclickPasteSource, ids::PasteSource},
-    {ids::DoubleclickCopySource, ids::CopySource},
+    {ids::DoubleclickOpenSource, ids::OpenSource},     {ids::DoubleclickOpenExample, ids::OpenExample},
+    {ids::DoubleclickPasteInclude, ids::PasteInclude}, {ids::DoubleclickCopyInclude, ids::CopyInclude},
+    {ids::DoubleclickPasteSource, ids::PasteSource},   {ids::DoubleclickCopySource, ids::CopySource},
 };
 
 // The value under which the settings keep an "On Doubleclick" item: its place in the menu.
@@ -113,11 +110,9 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
 };
 
 Dispatcher::Dispatcher(MainWindow& window, library::UserDialogs* dialogs)
-    : window_(window),
-      ownDialogs_(dialogs == nullptr ? std::make_unique<ModalUserDialogs>(&window) : nullptr),
+    : window_(window), ownDialogs_(dialogs == nullptr ? std::make_unique<ModalUserDialogs>(&window) : nullptr),
       dialogs_(dialogs != nullptr ? *dialogs : *ownDialogs_)
-{
-}
+{}
 
 Dispatcher::~Dispatcher() = default;
 
@@ -129,11 +124,13 @@ void Dispatcher::ConnectEvents()
             if (quietTree_ == 0)
                 DispatchEvent(ControlEvent{ids::Tree, ControlEventType::SelectionChanged});
         });
-        connect(tree, &QAbstractItemView::doubleClicked, this,
-                [this] { Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick}); });
+        connect(tree, &QAbstractItemView::doubleClicked, this, [this] {
+            Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+        });
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this,
-                [this] { Post(ControlEvent{ids::Tree, ControlEventType::RightClick}); });
+        connect(tree, &QWidget::customContextMenuRequested, this, [this] {
+            Post(ControlEvent{ids::Tree, ControlEventType::RightClick});
+        });
         // F2 in the tree is the pop-up menu's "Rename".
         auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), tree);
         rename->setContext(Qt::WidgetShortcut);
@@ -144,8 +141,9 @@ void Dispatcher::ConnectEvents()
             });
         }
     }
-    connect(window_.Splitter(), &QSplitter::splitterMoved, this,
-            [this] { DispatchEvent(ControlEvent{ids::Splitter, ControlEventType::Changed}); });
+    connect(window_.Splitter(), &QSplitter::splitterMoved, this, [this] {
+        DispatchEvent(ControlEvent{ids::Splitter, ControlEventType::Changed});
+    });
     connect(&window_, &MainWindow::MenuChosen, this, [this](int item) { Post(MenuEvent{item}); });
 }
 
@@ -179,10 +177,8 @@ bool Dispatcher::Holds(Needs needs)
 {
     SourceTree& tree = window_.Tree();
     switch (needs) {
-    case Needs::Nothing:
-        return true;
-    case Needs::Selection:
-        return tree.SelectedIndex() != -1;
+    case Needs::Nothing: return true;
+    case Needs::Selection: return tree.SelectedIndex() != -1;
     case Needs::FileEntry:
         // Not a folder, and not a file removed since the last scan.
         return tree.SelectedIndex() != -1 && platform::IsFile(tree.GetSelectedPath());
@@ -199,21 +195,14 @@ void Dispatcher::OnControlEvent(const ControlEvent& event)
     if (event.control != ids::Tree)
         return;
     switch (event.type) {
-    case ControlEventType::SelectionChanged:
-        window_.LoadPreviews();
-        break;
+    case ControlEventType::SelectionChanged: window_.LoadPreviews(); break;
     case ControlEventType::LeftDoubleClick:
         if (Holds(Needs::FileEntry))
             RunDoubleclickAction();
         break;
-    case ControlEventType::RightClick:
-        ShowEntryMenu();
-        break;
-    case ControlEventType::Drop:
-        MoveDropped(event);
-        break;
-    case ControlEventType::Changed:
-        break;
+    case ControlEventType::RightClick: ShowEntryMenu(); break;
+    case ControlEventType::Drop: MoveDropped(event); break;
+    case ControlEventType::Changed: break;
     }
 }
 
@@ -384,8 +373,8 @@ void Dispatcher::ShowAbout(int)
 {
     ModalScope modal;
     const QString text = QStringLiteral("Quillbox ") + QString::fromUtf8(version::kVersionText)
-        + QStringLiteral("\n\nThe Quillbox project\n\n") + QString::fromUtf8(version::kWebsite)
-        + QStringLiteral("\n\n") + QString::fromUtf8(version::kMail);
+        + QStringLiteral("\n\nThe Quillbox project\n\n") + QString::fromUtf8(version::kWebsite) + QStringLiteral("\n\n")
+        + QString::fromUtf8(version::kMail);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok);
     box.exec();
 }

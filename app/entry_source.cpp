@@ -16,25 +16,24 @@ QString Megabytes(std::int64_t bytes)
 
 } // namespace
 
-std::optional<QString> EntrySourceText(const std::string& path, library::UserDialogs& dialogs,
-                                       const QString& action)
+std::optional<QString> EntrySourceText(const std::string& path, library::UserDialogs& dialogs, const QString& action)
 {
     const std::int64_t size = platform::PathSize(path);
     if (size < 0)
         return std::nullopt;
     const QString name = QStringLiteral("\"") + library::DisplayName(library::FilePart(path)) + QStringLiteral("\"");
     if (size > kMostSourceBytes) {
-        dialogs.ShowMessage(QStringLiteral("Quillbox"), name + QStringLiteral(" holds more than ") +
-                                                            Megabytes(kMostSourceBytes) +
-                                                            QStringLiteral(" MB, more than Quillbox pastes or copies."));
+        dialogs.ShowMessage(QStringLiteral("Quillbox"),
+                            name + QStringLiteral(" holds more than ") + Megabytes(kMostSourceBytes)
+                                + QStringLiteral(" MB, more than Quillbox pastes or copies."));
         return std::nullopt;
     }
     bool asked = false;
     const auto agreed = [&](std::int64_t bytes) {
         asked = true;
-        return dialogs.AskYesNo(QStringLiteral("Quillbox"), name + QStringLiteral(" holds ") + Megabytes(bytes) +
-                                                                QStringLiteral(" MB of text. ") + action +
-                                                                QStringLiteral("?"));
+        return dialogs.AskYesNo(QStringLiteral("Quillbox"),
+                                name + QStringLiteral(" holds ") + Megabytes(bytes) + QStringLiteral(" MB of text. ")
+                                    + action + QStringLiteral("?"));
     };
     // A big file is not even read before the yes.
     if (size > kBigSourceBytes && !agreed(size))

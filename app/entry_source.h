@@ -21,5 +21,4 @@ constexpr std::int64_t kMostSourceBytes = std::int64_t{64} << 20;
 // whether to action ("Paste all of it into the IDE"); nothing when the answer
 // is no, the file cannot be read or its text is empty. A file over
 // kMostSourceBytes gets a message saying so, and nothing else.
-std::optional<QString> EntrySourceText(const std::string& path, library::UserDialogs& dialogs,
-                                       const QString& action);
+std::optional<QString> EntrySourceText(const std::string& path, library::UserDialogs& dialogs, const QString& action);

@@ -86,7 +86,7 @@ FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
             // the window takes itself apart, and this object goes before the
             // event loop runs again.
             connect(model, &QAbstractItemModel::modelReset, this, [this] {
-                hidden_.clear();  // the tree shows every row again after a reset
+                hidden_.clear(); // the tree shows every row again after a reset
                 QTimer::singleShot(0, this, [this] {
                     if (indexStarted_) {
                         indexStarted_ = false;
@@ -182,7 +182,8 @@ void FindField::Close()
 
 void FindField::SetHidden(int item, bool hidden)
 {
-    if (item < 0 || static_cast<std::size_t>(item) >= hidden_.size() || (hidden_[static_cast<std::size_t>(item)] != 0) == hidden)
+    if (item < 0 || static_cast<std::size_t>(item) >= hidden_.size()
+        || (hidden_[static_cast<std::size_t>(item)] != 0) == hidden)
         return;
     QTreeView* tree = window_.Tree().Control();
     library::LibraryModel* model = ModelOf(tree);
@@ -246,7 +247,7 @@ void FindField::Apply()
 void FindField::SelectItem(int item, const find::Match* match)
 {
     if (window_.Tree().SelectedIndex() != item)
-        window_.Tree().SelectIndex(item);  // loads the previews as a click would
+        window_.Tree().SelectIndex(item); // loads the previews as a click would
     MarkPreviews(match);
 }
 
@@ -255,9 +256,8 @@ void FindField::MarkPreviews(const find::Match* match)
     const QByteArray query = field_->text().toUtf8();
     const std::vector<std::string> terms =
         find::QueryTerms(std::string_view(query.constData(), static_cast<std::size_t>(query.size())));
-    const find::IndexedEntry* entry = match != nullptr && index_.TextReady()
-                                          ? &index_.Entries()[static_cast<std::size_t>(match->entry)]
-                                          : nullptr;
+    const find::IndexedEntry* entry =
+        match != nullptr && index_.TextReady() ? &index_.Entries()[static_cast<std::size_t>(match->entry)] : nullptr;
     const find::FileRecord* files[] = {entry ? &entry->source : nullptr, entry ? &entry->example : nullptr};
     CodeViewer* viewers[] = {window_.SourceView(), window_.ExampleView()};
     for (int v = 0; v < 2; ++v) {
@@ -315,7 +315,8 @@ void FindField::OnIndexReady()
         const QString word = startWord_;
         startWord_.clear();
         const QByteArray utf8 = word.toUtf8();
-        const std::vector<find::Match> found = index_.Find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        const std::vector<find::Match> found =
+            index_.Find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
         // Only a name the library declares opens the field; any other word leaves the start as it was.
         if (!found.empty() && found.front().first == find::MatchKind::DeclaredName && !open_) {
             Open(word);
@@ -344,7 +345,8 @@ bool FindField::eventFilter(QObject* watched, QEvent* event)
     if (watched != field_)
         return false;
     QTreeView* tree = window_.Tree().Control();
-    const int page = tree != nullptr ? std::max(1, tree->viewport()->height() / std::max(1, tree->sizeHintForRow(0))) : 10;
+    const int page =
+        tree != nullptr ? std::max(1, tree->viewport()->height() / std::max(1, tree->sizeHintForRow(0))) : 10;
     switch (key->key()) {
     case Qt::Key_Up: MoveSelection(-1); return true;
     case Qt::Key_Down: MoveSelection(1); return true;
@@ -365,7 +367,6 @@ bool FindField::eventFilter(QObject* watched, QEvent* event)
             count_->clear();
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

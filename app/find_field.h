@@ -52,16 +52,16 @@ private:
     MainWindow& window_;
     Dispatcher& dispatcher_;
     find::FindIndex index_;
-    QPointer<QObject> tree_;          // whose keys open the field
-    QPointer<QObject> treeViewport_;  // whose first paint starts the index
-    QPointer<QWidget> pane_;  // the field, its count and the tree, while open
+    QPointer<QObject> tree_;         // whose keys open the field
+    QPointer<QObject> treeViewport_; // whose first paint starts the index
+    QPointer<QWidget> pane_;         // the field, its count and the tree, while open
     QLineEdit* field_ = nullptr;
     QLabel* count_ = nullptr;
     bool open_ = false;
     bool indexStarted_ = false;
-    std::vector<int> entryItems_;     // the tree item of each index entry
-    std::vector<char> hidden_;        // per tree item
-    std::vector<int> matchingItems_;  // in tree order
-    std::vector<find::Match> matches_;  // best first
+    std::vector<int> entryItems_;      // the tree item of each index entry
+    std::vector<char> hidden_;         // per tree item
+    std::vector<int> matchingItems_;   // in tree order
+    std::vector<find::Match> matches_; // best first
     QString startWord_;
 };

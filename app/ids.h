@@ -40,9 +40,9 @@ constexpr int DoubleclickCopySource = 27;
 
 // The "On Doubleclick" items in menu order; an item's position is the value
 // the settings store for it.
-constexpr std::array<int, 6> DoubleclickItems = {DoubleclickOpenSource, DoubleclickOpenExample,
+constexpr std::array<int, 6> DoubleclickItems = {DoubleclickOpenSource,   DoubleclickOpenExample,
                                                  DoubleclickPasteInclude, DoubleclickCopyInclude,
-                                                 DoubleclickPasteSource, DoubleclickCopySource};
+                                                 DoubleclickPasteSource,  DoubleclickCopySource};
 
 // Tabs of the tab panel.
 constexpr int SourceTab = 0;

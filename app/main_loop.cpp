@@ -35,8 +35,7 @@ constexpr qint64 kSettleLimitMs = 1500;
 
 } // namespace
 
-MainLoop::MainLoop(MainWindow& window, Dispatcher& dispatcher)
-    : window_(window), dispatcher_(dispatcher)
+MainLoop::MainLoop(MainWindow& window, Dispatcher& dispatcher) : window_(window), dispatcher_(dispatcher)
 {
     ModalScope::WhenAllClosed([this] { QTimer::singleShot(kRecheckDelayMs, this, [this] { CheckForeground(); }); });
     settleTimer_.setSingleShot(true);
@@ -117,8 +116,7 @@ bool MainLoop::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     switch (event->type()) {
     case QEvent::MouseMove:
@@ -135,8 +133,7 @@ bool MainLoop::eventFilter(QObject* watched, QEvent* event)
         if (watched == &window_)
             QTimer::singleShot(0, &window_, [this] { window_.UpdateMenuBar(); });
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -185,10 +185,13 @@ void MainWindow::CreateMainMenu()
     QMenu* onDoubleclick = options->addMenu(QStringLiteral("On Doubleclick"));
     AddItem(onDoubleclick, ids::DoubleclickOpenSource, "Open Source", 69, "document-open", QStyle::SP_DialogOpenButton);
     AddItem(onDoubleclick, ids::DoubleclickOpenExample, "Open Example", 224, "text-x-script", QStyle::SP_FileIcon);
-    AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(onDoubleclick, ids::DoubleclickPasteInclude, "Paste XIncludeFile to IDE", 68, "edit-paste",
+            QStyle::SP_ArrowRight);
+    AddItem(onDoubleclick, ids::DoubleclickCopyInclude, "Copy XIncludeFile to Clipboard", 260, "edit-copy",
+            QStyle::SP_FileLinkIcon);
     AddItem(onDoubleclick, ids::DoubleclickPasteSource, "Paste Source to IDE", 68, "edit-paste", QStyle::SP_ArrowRight);
-    AddItem(onDoubleclick, ids::DoubleclickCopySource, "Copy Source to Clipboard", 260, "edit-copy", QStyle::SP_FileLinkIcon);
+    AddItem(onDoubleclick, ids::DoubleclickCopySource, "Copy Source to Clipboard", 260, "edit-copy",
+            QStyle::SP_FileLinkIcon);
     for (int id : ids::DoubleclickItems)
         items_[id]->setCheckable(true);
     QMenu* help = mainMenu_->addMenu(QStringLiteral("?"));

@@ -40,7 +40,8 @@ int main()
     for (const auto& input : inputs) {
         std::size_t outSize = 0;
         const double seconds = SecondsFor(input.bytes, outSize);
-        std::printf("ansi_%s_mb_per_s: %.1f\n", input.name, static_cast<double>(input.bytes.size()) / (1 << 20) / seconds);
+        std::printf("ansi_%s_mb_per_s: %.1f\n", input.name,
+                    static_cast<double>(input.bytes.size()) / (1 << 20) / seconds);
     }
     return 0;
 }

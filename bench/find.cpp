@@ -26,14 +26,14 @@ namespace {
 
 constexpr int kTopFolders = 10;
 constexpr int kSubFolders = 99;       // per top folder: 10 + 990 = 1,000 folders
-constexpr int kEntriesPerFolder = 10;  // 10,000 entries
+constexpr int kEntriesPerFolder = 10; // 10,000 entries
 constexpr int kProceduresPerEntry = 48;
 // Occurs in a few entries only: the full-text query.
 constexpr const char* kRareWord = "Quokkamatic";
 
 const char* const kWords[] = {"buffer", "window", "gadget", "socket", "string", "vector", "matrix", "image",
-                              "sprite", "sound", "thread", "mutex", "file", "folder", "packet", "client",
-                              "server", "parser", "token", "record", "list", "map", "array", "cache"};
+                              "sprite", "sound",  "thread", "mutex",  "file",   "folder", "packet", "client",
+                              "server", "parser", "token",  "record", "list",   "map",    "array",  "cache"};
 
 struct Random {
     std::uint64_t state;
@@ -51,7 +51,8 @@ std::string EntryText(int n, Random& random)
     for (int p = 0; p < kProceduresPerEntry; ++p) {
         const std::string name = std::string(random.Word()) + "_" + random.Word() + std::to_string(n * 100 + p);
         text += "Procedure.i " + name + "(*" + random.Word() + ".i, " + random.Word() + "$)\r\n";
-        text += "  Protected result.i = Len(" + std::string(random.Word()) + "$) * " + std::to_string(random.Next() % 997) + "\r\n";
+        text += "  Protected result.i = Len(" + std::string(random.Word()) + "$) * "
+            + std::to_string(random.Next() % 997) + "\r\n";
         text += "  ; keeps the " + std::string(random.Word()) + " of the " + random.Word() + " in step\r\n";
         text += "  If result > 100 : result - 100 : EndIf\r\n";
         if (n % 2000 == 7 && p == 3)
@@ -73,10 +74,12 @@ std::string MakeLibrary(std::uint64_t& textBytes)
         int n = 0;
         for (int t = 0; t < kTopFolders; ++t) {
             for (int s = -1; s < kSubFolders; ++s) {
-                const std::string folder = root + "Group" + std::to_string(t) + "/" + (s < 0 ? "" : "topic_" + std::to_string(s) + "/");
+                const std::string folder =
+                    root + "Group" + std::to_string(t) + "/" + (s < 0 ? "" : "topic_" + std::to_string(s) + "/");
                 fs::create_directories(folder);
                 for (int e = 0; e < kEntriesPerFolder; ++e, ++n)
-                    std::ofstream(folder + "Snippet" + std::to_string(n) + ".pbi", std::ios::binary) << EntryText(n, random);
+                    std::ofstream(folder + "Snippet" + std::to_string(n) + ".pbi", std::ios::binary)
+                        << EntryText(n, random);
             }
         }
         std::ofstream(marker) << "done\n";
@@ -146,7 +149,7 @@ int main(int argc, char** argv)
 
     const std::string rgCount = "rg -i -c -F " + std::string(kRareWord) + " '" + root + "' > /dev/null";
     const std::string rgList = "rg -i -l -F " + std::string(kRareWord) + " '" + root + "' > /dev/null";
-    Shell(rgCount, 1);  // warms the page cache for everyone
+    Shell(rgCount, 1); // warms the page cache for everyone
     const double rgCountSeconds = Shell(rgCount, 5);
     const double rgListSeconds = Shell(rgList, 5);
 
@@ -167,7 +170,7 @@ int main(int argc, char** argv)
     const double cold = build("");
     const std::size_t indexBytes = IndexBytes(entries);
     const std::string cacheFile = find::CacheFileOf(home.path().toStdString() + "/", root);
-    find::LoadOrBuildEntries(root, paths, cacheFile, cancel);  // writes the cache
+    find::LoadOrBuildEntries(root, paths, cacheFile, cancel); // writes the cache
     const double cached = build(cacheFile);
 
     // From a keystroke to the updated tree, in the program's own window.
@@ -216,6 +219,7 @@ int main(int argc, char** argv)
     std::printf("find-keystroke-ms: %.1f\n", keystrokes[keystrokes.size() / 2] * 1000.0);
     std::printf("index-vs-rg: %.2f\n", cold / rgCountSeconds);
     std::printf("index-cached-ms: %.1f\n", cached * 1000.0);
-    std::printf("index-mb: %.1f (%.2f times the text)\n", indexBytes / 1e6, static_cast<double>(indexBytes) / static_cast<double>(textBytes));
+    std::printf("index-mb: %.1f (%.2f times the text)\n", indexBytes / 1e6,
+                static_cast<double>(indexBytes) / static_cast<double>(textBytes));
     return 0;
 }

@@ -65,8 +65,8 @@ std::string MakeDocument(const QString& folder)
 }
 
 struct Contender {
-    std::function<void()> prepare;  // fresh text, nothing styled
-    std::function<void()> run;      // the timed whole-document pass
+    std::function<void()> prepare; // fresh text, nothing styled
+    std::function<void()> run;     // the timed whole-document pass
     double best = 1e30;
 };
 
@@ -84,7 +84,7 @@ void TimeInTurns(std::initializer_list<Contender*> contenders)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

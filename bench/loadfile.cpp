@@ -24,10 +24,9 @@ namespace {
 constexpr std::size_t kTargetBytes = 10u * 1024u * 1024u;
 constexpr int kRuns = 3;
 
-constexpr char kPrefs[] =
-    "[Folding]\nStart_1 = Procedure\nStart_2 = If\nStart_3 = While\nStart_4 = Select\n"
-    "End_1 = EndProcedure\nEnd_2 = EndIf\nEnd_3 = Wend\nEnd_4 = EndSelect\n"
-    "[CustomKeywords]\nW1 = Assert\n";
+constexpr char kPrefs[] = "[Folding]\nStart_1 = Procedure\nStart_2 = If\nStart_3 = While\nStart_4 = Select\n"
+                          "End_1 = EndProcedure\nEnd_2 = EndIf\nEnd_3 = Wend\nEnd_4 = EndSelect\n"
+                          "[CustomKeywords]\nW1 = Assert\n";
 
 // A source that looks like real code: procedures with nested blocks, strings,
 // comments, constants, pointers and structure fields; ANSI text keeps one
@@ -92,7 +91,8 @@ Measure LoadOnce(CodeViewer& viewer, const std::string& path)
     const auto emptyStart = std::chrono::steady_clock::now();
     viewer.LoadFile(std::string());
     QCoreApplication::sendPostedEvents();
-    const double emptyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - emptyStart).count();
+    const double emptyMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - emptyStart).count();
     // Hand freed memory back first: otherwise the load reuses pages the
     // previous document left behind, and its footprint looks smaller than it is.
     malloc_trim(0);
@@ -110,7 +110,8 @@ Measure LoadOnce(CodeViewer& viewer, const std::string& path)
 bool WriteFile(const QString& path, const std::string& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    return file.open(QIODevice::WriteOnly)
+        && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 Measure Run(const char* label, CodeViewer& viewer, const QString& path, const std::string& bytes)
@@ -128,7 +129,8 @@ Measure Run(const char* label, CodeViewer& viewer, const QString& path, const st
     std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
     const auto decodeStart = std::chrono::steady_clock::now();
     const std::string text = SourceTextFromBytes(bytes);
-    const double decodeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count();
+    const double decodeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count();
     std::printf("%s: %.1f MB file, %.1f MB text, decode %.0f ms, load median %.0f ms (min %.0f, max %.0f), "
                 "peak %.1f MB, emptying afterwards at most %.0f ms\n",
                 label, bytes.size() / 1048576.0, text.size() / 1048576.0, decodeMs, runs[kRuns / 2].ms, runs.front().ms,
@@ -210,7 +212,8 @@ int main(int argc, char** argv)
     } unbalanced[] = {
         {"loadfile-50k-unclosed-if-ms", Repeat("If a\n", kUnbalancedLines)},
         {"loadfile-50k-unclosed-procedure-ms", Repeat("Procedure a()\n", kUnbalancedLines)},
-        {"loadfile-50k-nested-then-closed-ms", Repeat("If a\n", kUnbalancedLines / 2) + Repeat("EndIf\n", kUnbalancedLines / 2)},
+        {"loadfile-50k-nested-then-closed-ms",
+         Repeat("If a\n", kUnbalancedLines / 2) + Repeat("EndIf\n", kUnbalancedLines / 2)},
         {"loadfile-50k-endif-without-if-ms", Repeat("EndIf\n", kUnbalancedLines)},
     };
     const QString unbalancedPath = dir.filePath(QStringLiteral("unbalanced.pb"));

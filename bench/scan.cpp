@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTopFolders = 10;
-constexpr int kSubFolders = 999;     // per top folder: 10 + 9,990 = 10,000 folders
-constexpr int kFilesPerFolder = 10;  // 100,000 files
+constexpr int kSubFolders = 999;    // per top folder: 10 + 9,990 = 10,000 folders
+constexpr int kFilesPerFolder = 10; // 100,000 files
 
 // Reused between runs: a marker is written only once the library is complete.
 std::string MakeLibrary()

@@ -37,13 +37,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFolders = 100;
-constexpr int kEntriesPerFolder = 100;   // 10,000 entries
+constexpr int kEntriesPerFolder = 100; // 10,000 entries
 constexpr int kSelectedFolder = 50;
 constexpr int kSelectedLines = 5000;
 constexpr int kExampleLines = 300;
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
-constexpr int kMinimumFrameSide = 300;   // smaller windows (menus, tips) are not the main window
+constexpr int kMinimumFrameSide = 300; // smaller windows (menus, tips) are not the main window
 constexpr int kTimeoutMs = 30000;
 
 // The DAMAGE extension spoken directly over xcb: three requests and one event
@@ -238,8 +238,8 @@ public:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                           values);
         const char title[] = "scratch.pb - Stand-in editor";
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            sizeof title - 1, title);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof title - 1,
+                            title);
         xcb_map_window(c_, window);
         xcb_flush(c_);
         const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
@@ -308,8 +308,8 @@ public:
 private:
     std::uint32_t Atom(const char* name)
     {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
         const std::uint32_t atom = reply != nullptr ? reply->atom : 0;
         free(reply);
         return atom;
@@ -327,15 +327,16 @@ private:
 
     bool IsLargeWindowOf(std::uint32_t window, pid_t pid)
     {
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        xcb_get_property_reply_t* property =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         const bool ours = property != nullptr && xcb_get_property_value_length(property) == 4
-                          && *static_cast<std::uint32_t*>(xcb_get_property_value(property)) == static_cast<std::uint32_t>(pid);
+            && *static_cast<std::uint32_t*>(xcb_get_property_value(property)) == static_cast<std::uint32_t>(pid);
         free(property);
         if (!ours)
             return false;
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
-        const bool large = geometry != nullptr && geometry->width >= kMinimumFrameSide && geometry->height >= kMinimumFrameSide;
+        const bool large =
+            geometry != nullptr && geometry->width >= kMinimumFrameSide && geometry->height >= kMinimumFrameSide;
         free(geometry);
         return large;
     }
@@ -428,8 +429,8 @@ int main(int argc, char** argv)
         const double t = observer.TimeToFirstFrame(toolArgs, toolEnv);
         usleep(100000);
         if (b < 0 || s < 0 || t < 0) {
-            std::fprintf(stderr, "no first frame within %d ms (bare %.0f, same %.0f, quillbox %.0f)\n", kTimeoutMs,
-                         b, s, t);
+            std::fprintf(stderr, "no first frame within %d ms (bare %.0f, same %.0f, quillbox %.0f)\n", kTimeoutMs, b,
+                         s, t);
             return 1;
         }
         if (i >= 0) {

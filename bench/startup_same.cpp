@@ -38,7 +38,7 @@ bool IsEntry(const QFileInfo& file)
 {
     const QString suffix = file.suffix().toLower();
     return (suffix == QLatin1String("pb") || suffix == QLatin1String("pbi") || suffix == QLatin1String("pbp"))
-           && !file.completeBaseName().endsWith(QLatin1String("_example"), Qt::CaseInsensitive);
+        && !file.completeBaseName().endsWith(QLatin1String("_example"), Qt::CaseInsensitive);
 }
 
 struct Walk {

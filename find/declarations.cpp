@@ -14,12 +14,12 @@ using Highlighter::KeywordSet;
 enum Style : int {
     kComment = 1,
     kString,
-    kConstant,    // after "#"
-    kType,        // after "."
-    kNamer,       // a keyword followed by the name it declares
+    kConstant, // after "#"
+    kType,     // after "."
+    kNamer,    // a keyword followed by the name it declares
     kEnumeration,
     kEndEnumeration,
-    kContinues,   // an operator word that carries the statement to the next line
+    kContinues, // an operator word that carries the statement to the next line
 };
 
 const KeywordSet& Keywords()
@@ -41,12 +41,18 @@ const KeywordSet& Keywords()
     return *set;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // Reads one statement at a time: what it starts with decides whether a name follows.
 class StatementReader {
- public:
+public:
     explicit StatementReader(std::string_view text, std::vector<Declaration>& out) : text_(text), out_(out) {}
 
     void Token(const Highlighter::Token& token)
@@ -69,7 +75,7 @@ class StatementReader {
 
     void Finish() { EndStatement(); }
 
- private:
+private:
     enum class Expect { StatementStart, Name, TypeOrName, TypeWord, ConstantName, ConstantAssign, Nothing };
 
     void Step(const Highlighter::Token& token, std::string_view bytes, bool statementEnd)
@@ -79,9 +85,7 @@ class StatementReader {
             return;
         }
         switch (expect_) {
-        case Expect::StatementStart:
-            StartStatement(token, bytes);
-            break;
+        case Expect::StatementStart: StartStatement(token, bytes); break;
         case Expect::TypeOrName:
             if (token.style == kType && bytes == ".") {
                 expect_ = Expect::TypeWord;
@@ -93,9 +97,7 @@ class StatementReader {
             if (IsName(token, bytes, kStyleDefault))
                 Add(bytes, line_);
             break;
-        case Expect::TypeWord:
-            expect_ = Expect::Name;
-            break;
+        case Expect::TypeWord: expect_ = Expect::Name; break;
         case Expect::ConstantName:
             expect_ = Expect::Nothing;
             if (IsName(token, bytes, kConstant)) {
@@ -110,8 +112,7 @@ class StatementReader {
             pending_ = {};
             expect_ = Expect::Nothing;
             break;
-        case Expect::Nothing:
-            break;
+        case Expect::Nothing: break;
         }
     }
 
@@ -170,11 +171,19 @@ class StatementReader {
         if (bytes.size() != 1)
             return false;
         switch (bytes[0]) {
-        case ',': case '+': case '-': case '*': case '/': case '|': case '&': case '=': case '<': case '>':
-        case '(': case '\\':
-            return true;
-        default:
-            return false;
+        case ',':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '|':
+        case '&':
+        case '=':
+        case '<':
+        case '>':
+        case '(':
+        case '\\': return true;
+        default: return false;
         }
     }
 
@@ -192,16 +201,17 @@ class StatementReader {
     bool afterCr_ = false;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
 {
     std::vector<Declaration> out;
     Highlighter::ViewState state = Keywords().NewState();
     StatementReader reader(utf8Text, out);
-    Highlighter::ScanText(state, reinterpret_cast<const unsigned char*>(utf8Text.data()), static_cast<long>(utf8Text.size()), reader);
+    Highlighter::ScanText(state, reinterpret_cast<const unsigned char*>(utf8Text.data()),
+                          static_cast<long>(utf8Text.size()), reader);
     reader.Finish();
     return out;
 }
 
-}  // namespace find
+} // namespace find

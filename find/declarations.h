@@ -8,8 +8,8 @@
 namespace find {
 
 struct Declaration {
-    std::string name;  // UTF-8, as written
-    int line = 0;      // from 0
+    std::string name; // UTF-8, as written
+    int line = 0;     // from 0
 };
 
 // Procedures (every calling form, with or without a return type), macros,
@@ -19,4 +19,4 @@ struct Declaration {
 // Safe to call from any thread.
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text);
 
-}  // namespace find
+} // namespace find

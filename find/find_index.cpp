@@ -53,14 +53,17 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
             Known before = known(i, scratch);
             if (before.entry != nullptr && before.entry->path != paths[i])
                 before = {};
-            IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path), std::move(before.entry->lowerPath),
-                                                            before.entry->lowerNameStart, {}, {}}
+            IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
+                                                            std::move(before.entry->lowerPath),
+                                                            before.entry->lowerNameStart,
+                                                            {},
+                                                            {}}
                                              : EntryOfPath(root, paths[i]);
             bool sourceReused = false;
             bool exampleReused = false;
             entry.source = ReadOrReuse(paths[i], before.entry ? &before.entry->source : nullptr, sourceReused);
-            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), before.entry ? &before.entry->example : nullptr,
-                                        exampleReused);
+            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]),
+                                        before.entry ? &before.entry->example : nullptr, exampleReused);
             entries[i] = std::move(entry);
             reused[i] = sourceReused && exampleReused;
         }
@@ -78,10 +81,11 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
                                      const std::atomic<bool>& cancel, std::vector<char>& reused)
 {
-    return Build(root, paths, cancel, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+    return Build(
+        root, paths, cancel, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                        const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
@@ -99,12 +103,15 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
             byPath.emplace(entry.path, &entry);
     }
     // Only an entry in its own place may give up its path: the lookup compares against the others'.
-    return Build(root, paths, cancel, [&](std::size_t i, IndexedEntry&) {
-        if (sameOrder)
-            return Known{&(*cached)[i], true};
-        const auto found = byPath.find(paths[i]);
-        return found != byPath.end() ? Known{found->second, false} : Known{};
-    }, reused);
+    return Build(
+        root, paths, cancel,
+        [&](std::size_t i, IndexedEntry&) {
+            if (sameOrder)
+                return Known{&(*cached)[i], true};
+            const auto found = byPath.find(paths[i]);
+            return found != byPath.end() ? Known{found->second, false} : Known{};
+        },
+        reused);
 }
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
@@ -116,8 +123,8 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
     // Mapped, not read: the texts stay in the page cache's copy of the file.
     auto mapping = std::make_shared<platform::MappedFile>();
     IndexFile file;
-    const bool opened = mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()) &&
-                        file.Open(mapping->Bytes(), mapping, root);
+    const bool opened =
+        mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()) && file.Open(mapping->Bytes(), mapping, root);
     bool sameOrder = opened && file.Count() == paths.size();
     for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
         sameOrder = file.PathAt(i) == paths[i];
@@ -126,14 +133,17 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
     if (sameOrder) {
         // The cache's entries in the tree's order: each is taken apart right where its files are checked.
         std::atomic<bool> broken{false};
-        entries = Build(root, paths, cancel, [&](std::size_t i, IndexedEntry& scratch) {
-            if (!file.EntryAt(i, scratch)) {
-                broken = true;
-                return Known{};
-            }
-            return Known{&scratch, true};
-        }, reused);
-        if (broken)  // whole and ours, yet not readable: trusted in nothing
+        entries = Build(
+            root, paths, cancel,
+            [&](std::size_t i, IndexedEntry& scratch) {
+                if (!file.EntryAt(i, scratch)) {
+                    broken = true;
+                    return Known{};
+                }
+                return Known{&scratch, true};
+            },
+            reused);
+        if (broken) // whole and ours, yet not readable: trusted in nothing
             entries = BuildFresh(root, paths, cancel, reused);
         same = !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
     } else {
@@ -171,7 +181,10 @@ std::vector<Match> FindIndex::Find(std::string_view query)
 
 FindIndex::FindIndex(QObject* parent) : QObject(parent) {}
 
-FindIndex::~FindIndex() { StopWorker(); }
+FindIndex::~FindIndex()
+{
+    StopWorker();
+}
 
 void FindIndex::StopWorker()
 {
@@ -201,16 +214,19 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
         if (cancel->load())
             return;
         // Delivered on the GUI thread; dropped with this object if it goes first.
-        QMetaObject::invokeMethod(this, [this, built, cancel] {
-            if (cancel->load() || cancel != cancel_)
-                return;
-            entries_ = std::move(*built);
-            textReady_ = true;
-            lastTerms_.clear();  // the text may match where the names did not
-            lastMatches_.clear();
-            Q_EMIT Ready();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, built, cancel] {
+                if (cancel->load() || cancel != cancel_)
+                    return;
+                entries_ = std::move(*built);
+                textReady_ = true;
+                lastTerms_.clear(); // the text may match where the names did not
+                lastMatches_.clear();
+                Q_EMIT Ready();
+            },
+            Qt::QueuedConnection);
     });
 }
 
-}  // namespace find
+} // namespace find

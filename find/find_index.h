@@ -27,7 +27,7 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
 
 class FindIndex final : public QObject {
     Q_OBJECT
- public:
+public:
     explicit FindIndex(QObject* parent = nullptr);
     ~FindIndex() override;
 
@@ -40,18 +40,18 @@ class FindIndex final : public QObject {
     // Each query that narrows the one before is tried only on its matches.
     std::vector<Match> Find(std::string_view query);
 
- Q_SIGNALS:
+Q_SIGNALS:
     void Ready();
 
- private:
+private:
     void StopWorker();
 
     std::vector<IndexedEntry> entries_;
     bool textReady_ = false;
     std::vector<std::string> lastTerms_;
-    std::vector<int> lastMatches_;  // ascending
+    std::vector<int> lastMatches_; // ascending
     std::unique_ptr<std::thread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
 };
 
-}  // namespace find
+} // namespace find

@@ -23,7 +23,8 @@ std::uint64_t BlockChecksum(std::string_view bytes)
     // Four independent lanes of multiply-and-mix over 8-byte words, folded at
     // the end: fast on a whole cache file, and any change of a byte shows.
     constexpr std::uint64_t kPrime = 0x100000001b3ull;
-    std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+    std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
+                              0xc2b2ae3d27d4eb4full};
     std::size_t i = 0;
     for (; i + 32 <= bytes.size(); i += 32) {
         for (int l = 0; l < 4; ++l) {
@@ -53,7 +54,8 @@ void OnEveryCore(std::size_t count, std::size_t chunk, const Work& work)
         for (std::size_t from; (from = next.fetch_add(chunk)) < count;)
             work(from, std::min(count, from + chunk));
     };
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + chunk - 1) / chunk) - 1;
+    const std::size_t helpers =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + chunk - 1) / chunk) - 1;
     std::vector<std::thread> threads;
     for (std::size_t h = 0; h < helpers; ++h)
         threads.emplace_back(run);
@@ -77,7 +79,7 @@ std::uint64_t Checksum(std::string_view bytes)
 }
 
 class Writer {
- public:
+public:
     void U32(std::uint32_t v) { Raw(&v, sizeof v); }
     void U64(std::uint64_t v) { Raw(&v, sizeof v); }
     void I64(std::int64_t v) { Raw(&v, sizeof v); }
@@ -91,7 +93,7 @@ class Writer {
 };
 
 class Reader {
- public:
+public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool U32(std::uint32_t& v) { return Raw(&v, sizeof v); }
     bool U64(std::uint64_t& v) { return Raw(&v, sizeof v); }
@@ -123,14 +125,11 @@ class Reader {
         return true;
     }
     // A count of items each at least minBytes long that could still follow.
-    bool Count(std::uint64_t& n, std::size_t minBytes)
-    {
-        return U64(n) && n <= (bytes_.size() - at_) / minBytes;
-    }
+    bool Count(std::uint64_t& n, std::size_t minBytes) { return U64(n) && n <= (bytes_.size() - at_) / minBytes; }
     bool AtEnd() const { return at_ == bytes_.size(); }
     std::size_t Position() const { return at_; }
 
- private:
+private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
@@ -168,7 +167,7 @@ bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const platform:
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string CacheFileOf(const std::string& cacheFolder, const std::string& root)
 {
@@ -201,7 +200,8 @@ std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>
     return std::move(w.out);
 }
 
-bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping, const std::string& root)
+bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping,
+                     const std::string& root)
 {
     body_ = {};
     starts_.clear();
@@ -219,8 +219,8 @@ bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const platform::Map
     std::uint32_t version = 0;
     std::string library;
     std::uint64_t count = 0;
-    if (!r.Raw(magic, sizeof magic) || !r.U32(version) || version != kVersion || !r.Text(library) || library != root ||
-        !r.Count(count, 8 + 8 + 2 * 40))
+    if (!r.Raw(magic, sizeof magic) || !r.U32(version) || version != kVersion || !r.Text(library) || library != root
+        || !r.Count(count, 8 + 8 + 2 * 40))
         return false;
     const std::size_t first = r.Position();
     const std::size_t table = body.size() - static_cast<std::size_t>(count) * 8;
@@ -289,7 +289,7 @@ bool Decode(std::string_view bytes, const std::shared_ptr<const platform::Mapped
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<IndexedEntry>& entries)
 {
@@ -303,4 +303,4 @@ bool DecodeIndex(const std::shared_ptr<const platform::MappedFile>& mapping, con
     return mapping != nullptr && Decode(mapping->Bytes(), mapping, root, entries);
 }
 
-}  // namespace find
+} // namespace find

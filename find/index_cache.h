@@ -26,7 +26,7 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
 // library, checksum and table of entries checked), taken apart one entry at a
 // time, on any thread.
 class IndexFile {
- public:
+public:
     // mapping, when given, holds bytes and keeps them mapped for the texts.
     bool Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping, const std::string& root);
     std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
@@ -37,11 +37,11 @@ class IndexFile {
     // Runs work over [0, count) in chunks on every core.
     static void ForEachShare(std::size_t count, const std::function<void(std::size_t from, std::size_t to)>& work);
 
- private:
+private:
     std::string_view body_;
     std::shared_ptr<const platform::MappedFile> mapping_;
     std::string root_;
-    std::vector<std::size_t> starts_;  // and where the table begins
+    std::vector<std::size_t> starts_; // and where the table begins
 };
 
 // DecodeIndex on a mapped cache file, copying nothing: the texts are views
@@ -49,4 +49,4 @@ class IndexFile {
 bool DecodeIndex(const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
                  std::vector<IndexedEntry>& entries);
 
-}  // namespace find
+} // namespace find

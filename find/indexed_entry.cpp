@@ -62,9 +62,12 @@ std::string Lowered(std::string_view text, bool dropCr)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string LowerText(std::string_view text) { return Lowered(text, false); }
+std::string LowerText(std::string_view text)
+{
+    return Lowered(text, false);
+}
 
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 {
@@ -96,7 +99,7 @@ FileRecord RecordOfText(std::string_view utf8Text)
 {
     FileRecord record;
     record.declarations = DeclarationsOf(utf8Text);
-    record.declarations.shrink_to_fit();  // kept for the whole run, one per file
+    record.declarations.shrink_to_fit(); // kept for the whole run, one per file
     for (Declaration& d : record.declarations)
         d.name = LowerText(d.name);
     // A term never holds a line end, so the CR of each CR LF is only weight.
@@ -114,4 +117,4 @@ std::vector<std::string> DeclaredNames(const IndexedEntry& entry)
     return names;
 }
 
-}  // namespace find
+} // namespace find

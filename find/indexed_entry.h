@@ -15,15 +15,15 @@ namespace find {
 constexpr std::size_t kMaxTextBytes = 64u << 20;
 
 struct FileRecord {
-    platform::FileStamp stamp;  // size -1: not read (missing, or no regular file)
-    std::vector<Declaration> declarations;  // names lower-cased
-    SearchText lowerText;  // the text as a preview shows it, lower-cased, lines ended by LF alone
+    platform::FileStamp stamp;             // size -1: not read (missing, or no regular file)
+    std::vector<Declaration> declarations; // names lower-cased
+    SearchText lowerText;                  // the text as a preview shows it, lower-cased, lines ended by LF alone
 };
 
 struct IndexedEntry {
-    std::string path;       // as the tree keeps it
-    std::string lowerPath;  // relative to the library, lower-cased
-    std::uint32_t lowerNameStart = 0;  // where the file name starts in lowerPath
+    std::string path;                 // as the tree keeps it
+    std::string lowerPath;            // relative to the library, lower-cased
+    std::uint32_t lowerNameStart = 0; // where the file name starts in lowerPath
     FileRecord source;
     FileRecord example;
 };
@@ -43,4 +43,4 @@ std::vector<std::string> DeclaredNames(const IndexedEntry& entry);
 // Lower-case form of UTF-8 text, as keywords are compared.
 std::string LowerText(std::string_view text);
 
-}  // namespace find
+} // namespace find

@@ -29,10 +29,11 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 bool TextContains(const FileRecord& file, std::string_view term)
 {
     const std::string_view text = file.lowerText;
-    return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(term.begin(), term.end())) != text.end();
+    return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(term.begin(), term.end()))
+        != text.end();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> QueryTerms(std::string_view query)
 {
@@ -148,4 +149,4 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
     return matches;
 }
 
-}  // namespace find
+} // namespace find

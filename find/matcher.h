@@ -13,9 +13,9 @@ namespace find {
 enum class MatchKind : int { DeclaredName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
 
 struct Match {
-    int entry = 0;  // into the entries given
-    int score = 0;  // the sum over the terms of their MatchKind: lower is better
-    MatchKind first = MatchKind::None;  // how the first term matched
+    int entry = 0;                     // into the entries given
+    int score = 0;                     // the sum over the terms of their MatchKind: lower is better
+    MatchKind first = MatchKind::None; // how the first term matched
 };
 
 // The query split at blanks, each term lower-cased; empty for a blank query.
@@ -36,4 +36,4 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
 // of earlier begins the term in its place in later.
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later);
 
-}  // namespace find
+} // namespace find

@@ -24,7 +24,11 @@ bool IsViewText(const std::string& text)
             i += 2;
             continue;
         }
-        int length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        int length = c < 0x80        ? 1
+            : c >= 0xC2 && c <= 0xDF ? 2
+            : c >= 0xE0 && c <= 0xEF ? 3
+            : c >= 0xF0 && c <= 0xF4 ? 4
+                                     : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
             return false;
         char32_t value = length == 1 ? c : c & (0x7F >> length);

@@ -9,10 +9,10 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr int kFoldMarkersAll[] = {
-    Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARKNUM_FOLDER, Sci::SC_MARKNUM_FOLDERSUB, Sci::SC_MARKNUM_FOLDERTAIL,
-    Sci::SC_MARKNUM_FOLDEREND, Sci::SC_MARKNUM_FOLDEROPENMID, Sci::SC_MARKNUM_FOLDERMIDTAIL};
-constexpr int kFoldMarkersBoxes[] = {
-    Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARKNUM_FOLDER, Sci::SC_MARKNUM_FOLDEREND, Sci::SC_MARKNUM_FOLDEROPENMID};
+    Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARKNUM_FOLDER,        Sci::SC_MARKNUM_FOLDERSUB,    Sci::SC_MARKNUM_FOLDERTAIL,
+    Sci::SC_MARKNUM_FOLDEREND,  Sci::SC_MARKNUM_FOLDEROPENMID, Sci::SC_MARKNUM_FOLDERMIDTAIL};
+constexpr int kFoldMarkersBoxes[] = {Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARKNUM_FOLDER, Sci::SC_MARKNUM_FOLDEREND,
+                                     Sci::SC_MARKNUM_FOLDEROPENMID};
 
 const ScintillaView* ViewOf(int viewId, ScintillaView& storage, ViewRecord** record = nullptr)
 {
@@ -25,7 +25,7 @@ const ScintillaView* ViewOf(int viewId, ScintillaView& storage, ViewRecord** rec
     return &storage;
 }
 
-}  // namespace
+} // namespace
 
 void SetViewOption(int viewId, ViewOption option, int value)
 {
@@ -50,7 +50,7 @@ void SetMarginWidth(int viewId, int margin, int width)
     if (width < 0)
         width = 0;
     if (margin == 0 && record->state.HasOption(LineNumbers))
-        return;  // sized by UpdateLineNumberMargin
+        return; // sized by UpdateLineNumberMargin
     ScintillaView(record->control).SetMarginWidth(margin, width);
 }
 
@@ -69,18 +69,10 @@ void SetViewColor(int viewId, ColorItem item, int color)
         view->StyleSetFore(Sci::STYLE_DEFAULT, color);
         view->StyleClearAll();
         break;
-    case SelectionBack:
-        view->Send(Sci::SCI_SETSELBACK, 1, color);
-        break;
-    case SelectionFore:
-        view->Send(Sci::SCI_SETSELFORE, 1, color);
-        break;
-    case LineNumberBack:
-        view->StyleSetBack(Sci::STYLE_LINENUMBER, color);
-        break;
-    case LineNumberFore:
-        view->StyleSetFore(Sci::STYLE_LINENUMBER, color);
-        break;
+    case SelectionBack: view->Send(Sci::SCI_SETSELBACK, 1, color); break;
+    case SelectionFore: view->Send(Sci::SCI_SETSELFORE, 1, color); break;
+    case LineNumberBack: view->StyleSetBack(Sci::STYLE_LINENUMBER, color); break;
+    case LineNumberFore: view->StyleSetFore(Sci::STYLE_LINENUMBER, color); break;
     case CaretLine:
         if (color == -1) {
             view->Send(Sci::SCI_SETCARETLINEVISIBLE, 0);
@@ -89,12 +81,8 @@ void SetViewColor(int viewId, ColorItem item, int color)
             view->Send(Sci::SCI_SETCARETLINEVISIBLE, 1);
         }
         break;
-    case FoldMarginBack:
-        view->Send(Sci::SCI_SETFOLDMARGINCOLOUR, 1, color);
-        break;
-    case FoldMarginHighlight:
-        view->Send(Sci::SCI_SETFOLDMARGINHICOLOUR, 1, color);
-        break;
+    case FoldMarginBack: view->Send(Sci::SCI_SETFOLDMARGINCOLOUR, 1, color); break;
+    case FoldMarginHighlight: view->Send(Sci::SCI_SETFOLDMARGINHICOLOUR, 1, color); break;
     case FoldMarkerBack:
         for (const int marker : kFoldMarkersAll)
             view->MarkerSetBack(marker, color);
@@ -103,8 +91,7 @@ void SetViewColor(int viewId, ColorItem item, int color)
         for (const int marker : kFoldMarkersBoxes)
             view->MarkerSetFore(marker, color);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -172,7 +159,7 @@ void SetText(int viewId, std::string_view utf8)
     const ScintillaView* view = ViewOf(viewId, storage);
     if (!view)
         return;
-    const std::string text(utf8);  // Scintilla wants the terminating zero byte
+    const std::string text(utf8); // Scintilla wants the terminating zero byte
     view->SetText(text.c_str());
 }
 
@@ -191,4 +178,4 @@ void SetText(int viewId, const QString& text)
     SetText(viewId, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

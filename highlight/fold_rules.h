@@ -33,4 +33,4 @@ inline int FoldEndOfLine(ViewState& state)
     return own;
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

@@ -24,4 +24,4 @@ void FoldOnNeedShown(const ScintillaView& view, long position, long length)
         view.EnsureVisible(last + 1);
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

@@ -21,4 +21,4 @@ inline void FoldStartOfPass(ViewState& state, const ScintillaView& view, long& f
 void FoldOnMarginClick(const ScintillaView& view, long position, int margin);
 void FoldOnNeedShown(const ScintillaView& view, long position, long length);
 
-}  // namespace Highlighter
+} // namespace Highlighter

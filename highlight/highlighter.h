@@ -18,9 +18,17 @@ constexpr int ModifierMask = static_cast<int>(0xFFFF0000u);
 enum LexerOption : int { SeparatorChars = 1, NumberStyle = 2 };
 enum ViewOption : int { ReadOnly = 1, LineNumberExtraWidth = 2 };
 enum ColorItem : int {
-    Background = 1, Foreground = 2, SelectionBack = 3, SelectionFore = 4,
-    LineNumberBack = 5, LineNumberFore = 6, CaretLine = 7, FoldMarginBack = 9,
-    FoldMarginHighlight = 10, FoldMarkerBack = 11, FoldMarkerFore = 12
+    Background = 1,
+    Foreground = 2,
+    SelectionBack = 3,
+    SelectionFore = 4,
+    LineNumberBack = 5,
+    LineNumberFore = 6,
+    CaretLine = 7,
+    FoldMarginBack = 9,
+    FoldMarginHighlight = 10,
+    FoldMarkerBack = 11,
+    FoldMarkerFore = 12
 };
 enum FontFlags : int { Bold = 0x100, Italic = 0x200, Underline = 4 };
 
@@ -35,7 +43,7 @@ struct KeywordEntry {
     std::int32_t viewId = 0;
     std::int32_t style = 0;
     std::int32_t flags = 0;
-    char closing = 0;  // closing character of a StringDelimiter, else 0
+    char closing = 0; // closing character of a StringDelimiter, else 0
 
     int Kind() const { return flags & KindMask; }
 };
@@ -52,8 +60,8 @@ void FreeView(int viewId);
 void AddKeywords(int viewId, const QString& words, int style, int flags);
 // The entry stays valid until the table changes (AddKeywords, FreeView).
 const KeywordEntry* FindKeyword(int viewId, std::string_view utf8Word);
-void SetLexerOption(int viewId, LexerOption option, const QString& text);  // SeparatorChars
-void SetLexerOption(int viewId, LexerOption option, int value);            // NumberStyle
+void SetLexerOption(int viewId, LexerOption option, const QString& text); // SeparatorChars
+void SetLexerOption(int viewId, LexerOption option, int value);           // NumberStyle
 void UpdateLineNumberMargin(int viewId);
 
 // Last line -1 (or past the end) means the last line; end position -1 means no limit.
@@ -75,4 +83,4 @@ void SetText(int viewId, const std::string& utf8);
 // nullptr when the id names no highlighted view.
 QsciScintillaBase* ViewControl(int viewId);
 
-}  // namespace Highlighter
+} // namespace Highlighter

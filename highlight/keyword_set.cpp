@@ -15,7 +15,10 @@ KeywordSet::KeywordSet(int options, const QString& separatorChars, int numberSty
     state_.numberStyle = numberStyle;
 }
 
-void KeywordSet::Add(const QString& words, int style, int flags) { AddWords(*table_, state_, words, style, flags); }
+void KeywordSet::Add(const QString& words, int style, int flags)
+{
+    AddWords(*table_, state_, words, style, flags);
+}
 
 ViewState KeywordSet::NewState() const
 {
@@ -24,4 +27,4 @@ ViewState KeywordSet::NewState() const
     return state;
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

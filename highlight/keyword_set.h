@@ -10,7 +10,7 @@
 namespace Highlighter {
 
 class KeywordSet {
- public:
+public:
     KeywordSet(int options, const QString& separatorChars, int numberStyle);
     KeywordSet(const KeywordSet&) = delete;
     KeywordSet& operator=(const KeywordSet&) = delete;
@@ -21,9 +21,9 @@ class KeywordSet {
     // A fresh state for one run of the tokenizer over this set's words.
     ViewState NewState() const;
 
- private:
+private:
     std::unique_ptr<KeywordTable> table_;
     ViewState state_;
 };
 
-}  // namespace Highlighter
+} // namespace Highlighter

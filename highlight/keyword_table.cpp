@@ -128,8 +128,11 @@ void MakeKeywordTable()
         keywordTable = std::make_unique<KeywordTable>(512);
 }
 
-}  // namespace detail
+} // namespace detail
 
-void CreateKeywordTable() { detail::MakeKeywordTable(); }
+void CreateKeywordTable()
+{
+    detail::MakeKeywordTable();
+}
 
-}  // namespace Highlighter
+} // namespace Highlighter

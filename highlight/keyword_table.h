@@ -19,7 +19,7 @@ namespace Highlighter {
 void AppendLowerUtf8(std::string_view text, std::string& out);
 
 class KeywordTable {
- public:
+public:
     explicit KeywordTable(std::size_t buckets);
 
     // Keys are the view id's four bytes followed by the word as stored (already
@@ -42,8 +42,8 @@ class KeywordTable {
             const Slot& slot = slots_[i];
             if (!slot.used)
                 return nullptr;
-            if (slot.hash == hash && slot.key.size() == key.size() &&
-                std::memcmp(slot.key.data(), key.data(), key.size()) == 0)
+            if (slot.hash == hash && slot.key.size() == key.size()
+                && std::memcmp(slot.key.data(), key.data(), key.size()) == 0)
                 return &slot.entry;
         }
     }
@@ -53,7 +53,7 @@ class KeywordTable {
     // are stale then.
     std::uint64_t Generation() const { return generation_; }
 
- private:
+private:
     struct Slot {
         std::uint64_t hash = 0;
         std::string key;
@@ -71,7 +71,7 @@ class KeywordTable {
 namespace detail {
 extern std::unique_ptr<KeywordTable> keywordTable;
 void MakeKeywordTable();
-}  // namespace detail
+} // namespace detail
 
 // The table made by CreateKeywordTable; made on first use if start-up skipped it.
 inline KeywordTable& Keywords()
@@ -81,6 +81,9 @@ inline KeywordTable& Keywords()
     return *detail::keywordTable;
 }
 
-inline const KeywordTable& TableOf(const ViewState& state) { return state.table ? *state.table : Keywords(); }
+inline const KeywordTable& TableOf(const ViewState& state)
+{
+    return state.table ? *state.table : Keywords();
+}
 
-}  // namespace Highlighter
+} // namespace Highlighter

@@ -8,7 +8,7 @@ namespace Highlighter {
 // Every call goes straight to the real control; the wrapper only names the
 // messages and their argument order.
 class ScintillaView {
- public:
+public:
     using Base = QsciScintillaBase;
 
     explicit ScintillaView(QsciScintillaBase* control) : control_(control) {}
@@ -86,8 +86,8 @@ class ScintillaView {
 
     QsciScintillaBase* Control() const { return control_; }
 
- private:
+private:
     QsciScintillaBase* control_;
 };
 
-}  // namespace Highlighter
+} // namespace Highlighter

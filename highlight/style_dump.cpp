@@ -39,4 +39,4 @@ std::string DumpStyles(int viewId)
     return out;
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

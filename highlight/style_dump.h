@@ -11,4 +11,4 @@ namespace Highlighter {
 // end, so an empty last line has no runs. Empty text for an unknown view.
 std::string DumpStyles(int viewId);
 
-}  // namespace Highlighter
+} // namespace Highlighter

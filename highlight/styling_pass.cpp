@@ -35,17 +35,17 @@ struct ControlSink {
 // fold-level changes to itself: nothing here reads them, and turning each one
 // into a Qt signal costs more than the styling. Text changes stay reported.
 class QuietStyleReports {
- public:
-    explicit QuietStyleReports(const ScintillaView& view)
-        : view_(view), mask_(view.Send(Sci::SCI_GETMODEVENTMASK))
+public:
+    explicit QuietStyleReports(const ScintillaView& view) : view_(view), mask_(view.Send(Sci::SCI_GETMODEVENTMASK))
     {
-        view_.Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_ & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)));
+        view_.Send(Sci::SCI_SETMODEVENTMASK,
+                   static_cast<unsigned long>(mask_ & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)));
     }
     ~QuietStyleReports() { view_.Send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_)); }
     QuietStyleReports(const QuietStyleReports&) = delete;
     QuietStyleReports& operator=(const QuietStyleReports&) = delete;
 
- private:
+private:
     const ScintillaView& view_;
     long mask_;
 };
@@ -57,7 +57,7 @@ void OnStyleNeeded(int viewId, const ScintillaView& view, long position)
     StyleLines(viewId, static_cast<int>(firstLine), static_cast<int>(lastLine), static_cast<int>(position));
 }
 
-}  // namespace
+} // namespace
 
 void StyleLines(int viewId, int firstLine, int lastLine, int endPosition)
 {
@@ -75,7 +75,7 @@ void StyleLines(int viewId, int firstLine, int lastLine, int endPosition)
     if (folding)
         FoldStartOfPass(state, view, first);
     if (first > last)
-        return;  // nothing to style; a start past the end would corrupt Scintilla's styled position
+        return; // nothing to style; a start past the end would corrupt Scintilla's styled position
 
     const QuietStyleReports quiet(view);
     const long start = view.PositionFromLine(first);
@@ -104,21 +104,14 @@ void OnNotify(int viewId, const Notification& notification)
         return;
     const ScintillaView view(record->control);
     switch (notification.code) {
-    case SCN_STYLENEEDED:
-        OnStyleNeeded(viewId, view, notification.position);
-        break;
+    case SCN_STYLENEEDED: OnStyleNeeded(viewId, view, notification.position); break;
     case SCN_MODIFIED:
         if (notification.linesAdded != 0)
             UpdateLineNumberMargin(viewId);
         break;
-    case SCN_MARGINCLICK:
-        FoldOnMarginClick(view, notification.position, notification.margin);
-        break;
-    case SCN_NEEDSHOWN:
-        FoldOnNeedShown(view, notification.position, notification.length);
-        break;
-    default:
-        break;
+    case SCN_MARGINCLICK: FoldOnMarginClick(view, notification.position, notification.margin); break;
+    case SCN_NEEDSHOWN: FoldOnNeedShown(view, notification.position, notification.length); break;
+    default: break;
     }
 }
 
@@ -131,16 +124,17 @@ void ConnectNotifications(int viewId, QsciScintillaBase* control)
         n.source = control;
         OnNotify(viewId, n);
     });
-    QObject::connect(control, &Sci::SCN_MODIFIED, control,
-                     [viewId, control](int position, int, const char*, int length, int linesAdded, int, int, int, int, int) {
-                         Notification n;
-                         n.code = SCN_MODIFIED;
-                         n.position = position;
-                         n.length = length;
-                         n.linesAdded = linesAdded;
-                         n.source = control;
-                         OnNotify(viewId, n);
-                     });
+    QObject::connect(
+        control, &Sci::SCN_MODIFIED, control,
+        [viewId, control](int position, int, const char*, int length, int linesAdded, int, int, int, int, int) {
+            Notification n;
+            n.code = SCN_MODIFIED;
+            n.position = position;
+            n.length = length;
+            n.linesAdded = linesAdded;
+            n.source = control;
+            OnNotify(viewId, n);
+        });
     QObject::connect(control, &Sci::SCN_MARGINCLICK, control, [viewId, control](int position, int, int margin) {
         Notification n;
         n.code = SCN_MARGINCLICK;
@@ -159,4 +153,4 @@ void ConnectNotifications(int viewId, QsciScintillaBase* control)
     });
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

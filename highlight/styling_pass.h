@@ -20,11 +20,11 @@ struct Notification {
     long length = 0;
     long linesAdded = 0;
     int margin = 0;
-    const QsciScintillaBase* source = nullptr;  // when set, must be the view's own control
+    const QsciScintillaBase* source = nullptr; // when set, must be the view's own control
 };
 
 void OnNotify(int viewId, const Notification& notification);
 // Routes the control's SCN_* signals to OnNotify for this view id.
 void ConnectNotifications(int viewId, QsciScintillaBase* control);
 
-}  // namespace Highlighter
+} // namespace Highlighter

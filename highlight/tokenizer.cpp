@@ -7,8 +7,14 @@ namespace Highlighter {
 
 namespace {
 
-inline bool IsBlank(unsigned char b) { return b == ' ' || b == '\t'; }
-inline bool IsLineEnd(unsigned char b) { return b == '\r' || b == '\n'; }
+inline bool IsBlank(unsigned char b)
+{
+    return b == ' ' || b == '\t';
+}
+inline bool IsLineEnd(unsigned char b)
+{
+    return b == '\r' || b == '\n';
+}
 
 inline NumberScan Scan(const ViewState& state, const unsigned char* text, int count)
 {
@@ -86,15 +92,12 @@ Token SeparatorToken(ViewState& state, const unsigned char* text, int count, con
     case StringDelimiter:
         token.length = DelimitedLength(text, count, static_cast<unsigned char>(entry->closing));
         break;
-    case LineComment:
-        token.length = CommentLength(text, count);
-        break;
+    case LineComment: token.length = CommentLength(text, count); break;
     case Prefix:
         if (!IsBlank(text[1]))
             state.pendingStyle = entry->style;
         break;
-    default:
-        break;
+    default: break;
     }
     return token;
 }
@@ -107,7 +110,8 @@ Token WordToken(ViewState& state, const unsigned char* text, int count)
     int n = 1;
     while (n < count && !classes[text[n]].separator && !IsBlank(text[n]))
         ++n;
-    const KeywordEntry* own = FindBareWord(state, std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)));
+    const KeywordEntry* own =
+        FindBareWord(state, std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)));
     Token token{n, state.pendingStyle, own};
 
     if (state.pendingStyle != kStyleDefault) {
@@ -142,7 +146,7 @@ Token WordToken(ViewState& state, const unsigned char* text, int count)
     return token;
 }
 
-}  // namespace
+} // namespace
 
 void RefreshByteClasses(ViewState& state)
 {
@@ -200,4 +204,4 @@ long LineLengthAt(const unsigned char* text, long left)
     return n;
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

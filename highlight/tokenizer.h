@@ -28,7 +28,7 @@ void RefreshByteClasses(ViewState& state);
 Token NextToken(ViewState& state, const unsigned char* text, int count);
 
 struct NumberScan {
-    int length = 0;  // 0: the bytes do not begin with a number
+    int length = 0; // 0: the bytes do not begin with a number
     int digits = 0;
 };
 NumberScan ScanNumber(ViewState& state, const unsigned char* text, int count);
@@ -107,8 +107,9 @@ void ScanText(ViewState& state, const unsigned char* text, long length, Sink& si
     RefreshByteClasses(state);
     state.foldLevel = kFoldBase;
     const long budget = length;
-    ScanLines(state, text, length, 0, LineCountOf(text, length) - 1, budget,
-              [](long, const unsigned char* at, long left) { return LineLengthAt(at, left); }, sink);
+    ScanLines(
+        state, text, length, 0, LineCountOf(text, length) - 1, budget,
+        [](long, const unsigned char* at, long left) { return LineLengthAt(at, left); }, sink);
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

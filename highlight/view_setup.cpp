@@ -19,7 +19,7 @@ constexpr long kNoColour = -1;
 struct FoldMarker {
     int marker;
     int symbol;
-    long foreground;  // kNoColour: not set
+    long foreground; // kNoColour: not set
     long background;
 };
 
@@ -96,7 +96,7 @@ bool AcceptField(std::string_view field, int kind, std::string_view& key, char& 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int CreateView(int viewId, QWidget* parent, int x, int y, int width, int height, int options)
 {
@@ -107,7 +107,7 @@ int CreateView(int viewId, QWidget* parent, int x, int y, int width, int height,
     if (chooseId)
         viewId = ChooseFreeId();
     else if (ViewIdInUse(viewId))
-        DestroyView(viewId);  // a new control under a used number replaces the old one
+        DestroyView(viewId); // a new control under a used number replaces the old one
 
     auto* control = new (std::nothrow) QsciScintillaBase(parent);
     if (!control)
@@ -227,4 +227,4 @@ QsciScintillaBase* ViewControl(int viewId)
     return record ? record->control : nullptr;
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

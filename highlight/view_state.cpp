@@ -40,7 +40,7 @@ std::string_view TrimSpaces(std::string_view text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 ViewRecord* FindView(int viewId)
 {
@@ -49,7 +49,10 @@ ViewRecord* FindView(int viewId)
     return found == views.end() ? nullptr : found->second.get();
 }
 
-bool ViewIdInUse(int viewId) { return Views().count(viewId) != 0; }
+bool ViewIdInUse(int viewId)
+{
+    return Views().count(viewId) != 0;
+}
 
 void AttachView(std::unique_ptr<ViewRecord> record)
 {
@@ -61,7 +64,7 @@ void AttachView(std::unique_ptr<ViewRecord> record)
         const auto found = views.find(viewId);
         if (found == views.end() || found->second->control != control)
             return;
-        (void)found->second->ownedControl.release();  // already being destroyed
+        (void)found->second->ownedControl.release(); // already being destroyed
         views.erase(found);
     });
     Views()[viewId] = std::move(record);
@@ -115,4 +118,4 @@ const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
     return TableOf(state).Find(key);
 }
 
-}  // namespace Highlighter
+} // namespace Highlighter

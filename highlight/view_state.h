@@ -18,13 +18,13 @@ constexpr int kStyleDefault = QsciScintillaBase::STYLE_DEFAULT;
 
 // What the tokenizer needs to know about one byte value, cached per view.
 struct ByteClass {
-    const KeywordEntry* entry = nullptr;  // the byte's one-character entry, any kind
+    const KeywordEntry* entry = nullptr; // the byte's one-character entry, any kind
     bool separator = false;
 };
 
 struct ViewState {
     int viewId = 0;
-    const KeywordTable* table = nullptr;  // whose words; nullptr: the program's table
+    const KeywordTable* table = nullptr; // whose words; nullptr: the program's table
     int options = 0;
     int lineNumberExtraWidth = 0;
     QString separatorChars;
@@ -36,7 +36,7 @@ struct ViewState {
     // Working buffers and caches of the pass, reused so that styling allocates
     // nothing once they have grown.
     std::array<ByteClass, 256> byteClasses{};
-    std::uint64_t byteClassesGeneration = 0;  // 0: stale
+    std::uint64_t byteClassesGeneration = 0; // 0: stale
     std::string key;
     std::string styles;
 
@@ -67,4 +67,4 @@ const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word);
 // The same for a word known to be non-empty and free of surrounding spaces.
 const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word);
 
-}  // namespace Highlighter
+} // namespace Highlighter

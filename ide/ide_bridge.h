@@ -10,23 +10,23 @@
 // How a paste ended. Only Pasted means the keys went to the IDE's window.
 enum class PasteOutcome {
     Pasted,
-    NotATool,           // no IDE window to paste into; the message was shown
-    ClipboardNotTaken,  // the clipboard could not be made to hold the text
-    IdeNotActivated,    // the IDE's window did not come to the foreground
-    KeysNotSent,        // the synthetic keys could not be sent
-    KeysHeld,           // the keys still read down when the wait ran out
+    NotATool,          // no IDE window to paste into; the message was shown
+    ClipboardNotTaken, // the clipboard could not be made to hold the text
+    IdeNotActivated,   // the IDE's window did not come to the foreground
+    KeysNotSent,       // the synthetic keys could not be sent
+    KeysHeld,          // the keys still read down when the wait ran out
 };
 
 struct PasteResult {
     PasteOutcome outcome = PasteOutcome::NotATool;
-    bool wroteClipboard = false;   // the text had to be put on the clipboard
-    bool textFetched = false;      // the IDE was seen to fetch it before the restore
+    bool wroteClipboard = false; // the text had to be put on the clipboard
+    bool textFetched = false;    // the IDE was seen to fetch it before the restore
 };
 
 // The longest each step keeps trying. Every retry waits 10 ms.
 struct PasteLimits {
-    int retryMs = 2000;   // taking the clipboard, activating the IDE, keys released
-    int fetchMs = 1500;   // after the keys, for the IDE to fetch the text
+    int retryMs = 2000; // taking the clipboard, activating the IDE, keys released
+    int fetchMs = 1500; // after the keys, for the IDE to fetch the text
 };
 
 // Starts the target as a program when it is an executable file, and

@@ -61,11 +61,10 @@ QString WhyNot(const PairMoveResult& result, const std::string& name, const std:
     case platform::MoveOutcome::IntoItself:
         return Quoted(name) + QStringLiteral(" cannot be moved into itself") + nothing;
     case platform::MoveOutcome::OtherFileSystem:
-        return Quoted(folder) + QStringLiteral(" is on another file system than ") + Quoted(name) +
-               QStringLiteral(", and Quillbox moves only within one file system") + nothing;
+        return Quoted(folder) + QStringLiteral(" is on another file system than ") + Quoted(name)
+            + QStringLiteral(", and Quillbox moves only within one file system") + nothing;
     case platform::MoveOutcome::Moved:
-    case platform::MoveOutcome::Failed:
-        break;
+    case platform::MoveOutcome::Failed: break;
     }
     return Quoted(name) + QStringLiteral(" could not be ") + verb + QStringLiteral(".");
 }
@@ -80,10 +79,10 @@ QString NameProblem(const QString& name)
     for (const char separator : separators)
         shown << QString(QLatin1Char(separator));
     for (const QChar c : name) {
-        if (c.unicode() < 32 || (c.unicode() < 128 && separators.find(static_cast<char>(c.unicode())) !=
-                                                          std::string_view::npos))
-            return QStringLiteral("A name cannot hold a folder separator (") + shown.join(QStringLiteral(" or ")) +
-                   QStringLiteral(") or a control character; nothing was renamed.");
+        if (c.unicode() < 32
+            || (c.unicode() < 128 && separators.find(static_cast<char>(c.unicode())) != std::string_view::npos))
+            return QStringLiteral("A name cannot hold a folder separator (") + shown.join(QStringLiteral(" or "))
+                + QStringLiteral(") or a control character; nothing was renamed.");
     }
     return {};
 }
@@ -97,8 +96,8 @@ std::string StartOfFile()
 // encoding: converted, it would name no file (or, with a lossy code page, a "?").
 std::string ExampleBytes(const std::string& entryPath)
 {
-    return StartOfFile() + "XIncludeFile \"" + FilePart(entryPath) + "\"" + std::string(kLineEnd) +
-           std::string(kLineEnd);
+    return StartOfFile() + "XIncludeFile \"" + FilePart(entryPath) + "\"" + std::string(kLineEnd)
+        + std::string(kLineEnd);
 }
 
 QString CannotCreate(const std::string& path)
@@ -116,31 +115,34 @@ bool IsValidNewName(const QString& name)
         if (c.unicode() < 32)
             return false;
         switch (c.unicode()) {
-        case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
-            return false;
-        default:
-            break;
+        case '"':
+        case '*':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '\\':
+        case '|': return false;
+        default: break;
         }
     }
     return true;
 }
 
-FileOperations::FileOperations(UserDialogs& dialogs) : FileOperations(dialogs, &::OpenInIde)
-{
-}
+FileOperations::FileOperations(UserDialogs& dialogs) : FileOperations(dialogs, &::OpenInIde) {}
 
 FileOperations::FileOperations(UserDialogs& dialogs, OpenFile openInIde)
     : dialogs_(dialogs), openInIde_(std::move(openInIde))
-{
-}
+{}
 
 bool FileOperations::NewFolder(const std::string& folder)
 {
     if (platform::PathSize(folder) != platform::kPathIsFolder)
         return false;
-    const QString name = dialogs_.AskText(QStringLiteral("Quillbox - New Folder"),
-                                          QStringLiteral("Choose an name for the new folder:"),
-                                          QStringLiteral("New Folder"));
+    const QString name =
+        dialogs_.AskText(QStringLiteral("Quillbox - New Folder"), QStringLiteral("Choose an name for the new folder:"),
+                         QStringLiteral("New Folder"));
     if (!IsValidNewName(name))
         return false;
     std::string path = WithTrailingSlash(folder) + name.toStdString();
@@ -154,9 +156,9 @@ bool FileOperations::NewSource(const std::string& folder)
     if (platform::PathSize(folder) != platform::kPathIsFolder)
         return false;
     const std::string base = WithTrailingSlash(folder);
-    const QString name = dialogs_.AskText(QStringLiteral("Quillbox - New Source"),
-                                          QStringLiteral("Type in a name for the new file:"),
-                                          QStringLiteral("New file"));
+    const QString name =
+        dialogs_.AskText(QStringLiteral("Quillbox - New Source"), QStringLiteral("Type in a name for the new file:"),
+                         QStringLiteral("New file"));
     if (!IsValidNewName(name))
         return false;
     const std::string stem = base + name.toStdString();
@@ -178,12 +180,14 @@ bool FileOperations::DeleteEntry(const std::string& path, const std::string& exa
     const std::int64_t size = platform::PathSize(path);
     if (size == platform::kPathMissing)
         return false;
-    if (!dialogs_.AskYesNo(kTitle, QStringLiteral("Are you sure you want to delete \"") + Shown(path) +
-                                       QStringLiteral("\"?")))
+    if (!dialogs_.AskYesNo(kTitle,
+                           QStringLiteral("Are you sure you want to delete \"") + Shown(path) + QStringLiteral("\"?")))
         return false;
     const auto noTrashDeleteAnyway = [&] {
-        return dialogs_.AskYesNo(kTitle, Quoted(path) + QStringLiteral(" cannot be moved to the trash.\n"
-                                                                       "Delete it for good? This cannot be undone."));
+        return dialogs_.AskYesNo(kTitle,
+                                 Quoted(path)
+                                     + QStringLiteral(" cannot be moved to the trash.\n"
+                                                      "Delete it for good? This cannot be undone."));
     };
     if (size == platform::kPathIsFolder) {
         // Without its trailing slash a link to a folder is the link itself: it
@@ -205,10 +209,8 @@ bool FileOperations::DeleteEntry(const std::string& path, const std::string& exa
         if (!examplePath.empty() && platform::MoveFileToTrash(examplePath) == platform::TrashOutcome::NoTrash)
             platform::DeleteFile(examplePath);
         return true;
-    case platform::TrashOutcome::Kept:
-        return false;
-    case platform::TrashOutcome::NoTrash:
-        break;
+    case platform::TrashOutcome::Kept: return false;
+    case platform::TrashOutcome::NoTrash: break;
     }
     if (!noTrashDeleteAnyway() || !platform::DeleteFile(path))
         return false;
@@ -240,9 +242,12 @@ std::string FileOperations::RenameEntry(const std::string& path, const std::stri
     }
     // Renamed to anything else an entry would vanish from the tree.
     if (!isFolder && !IsLibraryEntry(name)) {
-        dialogs_.ShowMessage(kRenameTitle, Quoted(name) + QStringLiteral(
-            " would be no library entry: it needs the extension pb, pbi or pbp, and its name must not end "
-            "in _Example; nothing was renamed."));
+        dialogs_.ShowMessage(
+            kRenameTitle,
+            Quoted(name)
+                + QStringLiteral(
+                    " would be no library entry: it needs the extension pb, pbi or pbp, and its name must not end "
+                    "in _Example; nothing was renamed."));
         return {};
     }
     const std::string to = FolderPart(from) + name;
@@ -274,8 +279,8 @@ std::string FileOperations::MoveEntry(const std::string& path, const std::string
     if (FolderPart(from) == into)
         return {};
     if (isFolder && into.compare(0, from.size() + 1, from + "/") == 0) {
-        dialogs_.ShowMessage(kMoveTitle, WhyNot({platform::MoveOutcome::IntoItself, {}}, name, into,
-                                                QStringLiteral("moved")));
+        dialogs_.ShowMessage(kMoveTitle,
+                             WhyNot({platform::MoveOutcome::IntoItself, {}}, name, into, QStringLiteral("moved")));
         return {};
     }
     const std::string to = into + name;
@@ -297,9 +302,9 @@ bool FileOperations::OpenExample(const std::string& entryPath, const std::string
         openInIde_(examplePath);
         return true;
     }
-    if (!dialogs_.AskYesNo(kTitle, QStringLiteral("An Example file does not exist for \"") +
-                                       Shown(FilePart(entryPath)) +
-                                       QStringLiteral("\"! Do you want to create one?")))
+    if (!dialogs_.AskYesNo(kTitle,
+                           QStringLiteral("An Example file does not exist for \"") + Shown(FilePart(entryPath))
+                               + QStringLiteral("\"! Do you want to create one?")))
         return false;
     const std::string newPath = ExampleFileOf(entryPath);
     if (!platform::CreateNewFile(newPath, ExampleBytes(entryPath))) {

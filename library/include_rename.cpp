@@ -45,12 +45,9 @@ std::size_t UnitSize(SourceEncoding encoding)
 {
     switch (encoding) {
     case SourceEncoding::Utf16LittleEndian:
-    case SourceEncoding::Utf16BigEndian:
-        return 2;
-    case SourceEncoding::Utf32BigEndian:
-        return 4;
-    default:
-        return 1;
+    case SourceEncoding::Utf16BigEndian: return 2;
+    case SourceEncoding::Utf32BigEndian: return 4;
+    default: return 1;
     }
 }
 
@@ -91,8 +88,7 @@ bool RenameIncludeLine(std::string& bytes, const std::string& oldName, const std
     }
     case SourceEncoding::Utf16LittleEndian:
     case SourceEncoding::Utf16BigEndian:
-    case SourceEncoding::Utf32BigEndian:
-        break;
+    case SourceEncoding::Utf32BigEndian: break;
     }
     return Replace(bytes, mark.length, UnitSize(mark.encoding), Encoded(oldName, mark.encoding),
                    Encoded(newName, mark.encoding));

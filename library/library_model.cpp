@@ -11,8 +11,7 @@ namespace library {
 
 LibraryModel::LibraryModel(QIcon folderIcon, QIcon sourceIcon)
     : folderIcon_(std::move(folderIcon)), sourceIcon_(std::move(sourceIcon))
-{
-}
+{}
 
 void LibraryModel::BeginChange()
 {
@@ -156,14 +155,12 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const
         return {};
     const int item = ItemIndex(index);
     switch (role) {
-    case Qt::DisplayRole:
-        return DisplayName(item);
+    case Qt::DisplayRole: return DisplayName(item);
     case Qt::DecorationRole: {
         const QIcon& icon = Item(item).isFolder ? folderIcon_ : sourceIcon_;
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

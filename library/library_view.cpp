@@ -46,8 +46,7 @@ LibraryView::LibraryView(QWidget* parent) : QTreeView(parent)
 // The library's tree selects the entry under the pointer and nothing else: the
 // rest of the window always works on a selected entry, so no click, with any
 // button or modifier (Ctrl toggles in Qt's own rule), ever deselects.
-QItemSelectionModel::SelectionFlags LibraryView::selectionCommand(const QModelIndex& index,
-                                                                  const QEvent* event) const
+QItemSelectionModel::SelectionFlags LibraryView::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
     if (!index.isValid() || command == QItemSelectionModel::NoUpdate)
@@ -132,15 +131,10 @@ void LibraryView::dropEvent(QDropEvent* event)
     const QModelIndex at = indexAt(event->position().toPoint());
     QModelIndex folder;
     switch (dropIndicatorPosition()) {
-    case QAbstractItemView::OnItem:
-        folder = (model()->flags(at) & Qt::ItemIsDropEnabled) ? at : at.parent();
-        break;
+    case QAbstractItemView::OnItem: folder = (model()->flags(at) & Qt::ItemIsDropEnabled) ? at : at.parent(); break;
     case QAbstractItemView::AboveItem:
-    case QAbstractItemView::BelowItem:
-        folder = at.parent();
-        break;
-    case QAbstractItemView::OnViewport:
-        break;
+    case QAbstractItemView::BelowItem: folder = at.parent(); break;
+    case QAbstractItemView::OnViewport: break;
     }
     droppedOn_ = LibraryModel::ItemIndex(folder);
     event->setDropAction(Qt::MoveAction);

@@ -1,4 +1,5 @@
-// The tree control of the library: a QTreeView that draws the lines between items and lets items be dragged onto folders.
+// The tree control of the library: a QTreeView that draws the lines between items and lets items be dragged onto
+// folders.
 #pragma once
 
 #include <QTreeView>
@@ -16,8 +17,7 @@ Q_SIGNALS:
     void MoveRequested(int item, int folder);
 
 protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void startDrag(Qt::DropActions supportedActions) override;

@@ -3,8 +3,8 @@
 
 namespace library {
 
-PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo,
-                             const std::string& exampleFrom, const std::string& exampleTo)
+PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo, const std::string& exampleFrom,
+                             const std::string& exampleTo)
 {
     using platform::MoveOutcome;
     const bool withExample = !exampleFrom.empty();

@@ -15,7 +15,7 @@ struct PairMoveResult {
 // Moves the entry from entryFrom to entryTo and then, when exampleFrom is not
 // empty, its example to exampleTo; nothing is ever replaced. When the example
 // cannot follow, the entry is put back, so that either both moved or neither.
-PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo,
-                             const std::string& exampleFrom, const std::string& exampleTo);
+PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo, const std::string& exampleFrom,
+                             const std::string& exampleTo);
 
 } // namespace library

@@ -24,8 +24,8 @@ QIcon StylePictures(QStyle::StandardPixmap which)
         return {};
     QIcon icon;
     const auto add = [&icon, &base](const char* name, int size, QIcon::State state) {
-        QImageReader reader(base + QLatin1String(name) + QLatin1Char('-') + QString::number(size) + QStringLiteral(".png"),
-                            "png");
+        QImageReader reader(
+            base + QLatin1String(name) + QLatin1Char('-') + QString::number(size) + QStringLiteral(".png"), "png");
         const QImage image = reader.read();
         if (image.isNull() || image.size() != QSize(size, size))
             return false;
@@ -73,8 +73,8 @@ QIcon TextFileIcon(const std::string& extension)
     if (!HasDesktopIconTheme())
         return DesktopIcon({}, QStyle::SP_FileIcon);
     const QMimeDatabase types;
-    const QMimeType type = types.mimeTypeForFile(QStringLiteral("x.") + QString::fromUtf8(extension),
-                                                 QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        types.mimeTypeForFile(QStringLiteral("x.") + QString::fromUtf8(extension), QMimeDatabase::MatchExtension);
     if (type.isValid() && type.inherits(QStringLiteral("text/plain"))) {
         for (const QString& name : {type.iconName(), type.genericIconName()}) {
             const QIcon icon = QIcon::fromTheme(name);

@@ -23,7 +23,7 @@ struct FolderIdentityHash {
 };
 
 struct ListedName {
-    std::string name;   // the bytes on disk
+    std::string name;      // the bytes on disk
     bool isFolder = false; // a folder, or a symbolic link that leads to one
 };
 

@@ -33,8 +33,8 @@ std::string WorkingFolder();
 // that is not a regular file (a folder, a named pipe, a device, a socket) is
 // refused without waiting for it, and so is a file whose read would block.
 // True when the file was read; more then tells whether bytes were left unread.
-bool ReadFileStart(const std::string& path, std::size_t limit,
-                   const std::function<bool(std::string_view piece)>& take, bool& more);
+bool ReadFileStart(const std::string& path, std::size_t limit, const std::function<bool(std::string_view piece)>& take,
+                   bool& more);
 
 // Reads a whole regular file into bytes; false (bytes emptied) when it is not
 // a readable regular file or holds more than limit bytes.

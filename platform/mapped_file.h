@@ -9,7 +9,7 @@
 namespace platform {
 
 class MappedFile {
- public:
+public:
     MappedFile() = default;
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
@@ -22,10 +22,10 @@ class MappedFile {
     bool Open(const std::string& path, std::size_t limit);
     std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
 
- private:
+private:
     void* data_ = nullptr;
     std::size_t size_ = 0;
-    std::string held_;  // the bytes themselves, where they are read rather than mapped
+    std::string held_; // the bytes themselves, where they are read rather than mapped
 };
 
-}  // namespace platform
+} // namespace platform

@@ -43,7 +43,8 @@ void ApplyIdePreferences(QWidget& tree)
     file.SelectGroup("Editor");
 
     QPalette palette = tree.palette();
-    const QColor background = ColorFromIde(file.ReadInteger("BackgroundColor", ColorToIde(palette.color(QPalette::Base))));
+    const QColor background =
+        ColorFromIde(file.ReadInteger("BackgroundColor", ColorToIde(palette.color(QPalette::Base))));
     const QColor text = ColorFromIde(file.ReadInteger("BasicKeywordColor", ColorToIde(palette.color(QPalette::Text))));
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Text, text);

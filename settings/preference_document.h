@@ -52,8 +52,8 @@ private:
     std::vector<PreferenceEntry> entries_;
     bool loaded_ = false;
     bool modified_ = false;
-    std::size_t currentGroup_ = kNone;   // header index, kNone for the top level
+    std::size_t currentGroup_ = kNone; // header index, kNone for the top level
     std::string pendingGroup_;
     bool iterating_ = false;
-    std::size_t cursor_ = kNone;         // entry index, kNone before the first entry
+    std::size_t cursor_ = kNone; // entry index, kNone before the first entry
 };

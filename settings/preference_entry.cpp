@@ -91,15 +91,9 @@ std::string FormatPreferenceEntries(const std::vector<PreferenceEntry>& entries)
     std::string bytes = "\xEF\xBB\xBF\r\n";
     for (const PreferenceEntry& entry : entries) {
         switch (entry.kind) {
-        case PreferenceEntry::Kind::GroupHeader:
-            bytes += "[" + entry.name + "]";
-            break;
-        case PreferenceEntry::Kind::Comment:
-            bytes += "; " + entry.name;
-            break;
-        case PreferenceEntry::Kind::Key:
-            bytes += entry.name + " = " + entry.value;
-            break;
+        case PreferenceEntry::Kind::GroupHeader: bytes += "[" + entry.name + "]"; break;
+        case PreferenceEntry::Kind::Comment: bytes += "; " + entry.name; break;
+        case PreferenceEntry::Kind::Key: bytes += entry.name + " = " + entry.value; break;
         }
         bytes += "\r\n";
     }
@@ -136,10 +130,9 @@ std::int32_t ParsePreferenceInteger(std::string_view value)
             magnitude = magnitude * 10 + (c - '0');
     }
     if (negative)
-        return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min()
-                                   : static_cast<std::int32_t>(-magnitude);
+        return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(-magnitude);
     return magnitude > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                                 : static_cast<std::int32_t>(magnitude);
+                                                                : static_cast<std::int32_t>(magnitude);
 }
 
 std::string_view TrimPreferenceBlanks(std::string_view value)

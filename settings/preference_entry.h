@@ -9,8 +9,8 @@
 struct PreferenceEntry {
     enum class Kind { GroupHeader, Comment, Key };
     Kind kind = Kind::Key;
-    std::string name;   // group name, comment text or key name (UTF-8)
-    std::string value;  // keys only, as stored: leading blanks gone, trailing kept
+    std::string name;  // group name, comment text or key name (UTF-8)
+    std::string value; // keys only, as stored: leading blanks gone, trailing kept
 
     bool operator==(const PreferenceEntry&) const = default;
 };

@@ -46,8 +46,8 @@ bool PreferenceFile::CreatePreferenceFile(const std::string& path)
     // save that never completes cannot leave an empty or cut-off file. A file
     // whose owner may not write it has been frozen on purpose; the rename of
     // the new content would otherwise replace it regardless.
-    if (path.empty() || platform::PathSize(path) == platform::kPathIsFolder
-        || platform::IsReadOnlyPath(path) || !platform::FolderIsWritable(FolderOf(path)))
+    if (path.empty() || platform::PathSize(path) == platform::kPathIsFolder || platform::IsReadOnlyPath(path)
+        || !platform::FolderIsWritable(FolderOf(path)))
         return false;
     document_ = PreferenceDocument::Blank();
     created_ = true;

@@ -1,4 +1,5 @@
-// quillbox-lex: shows one source in a code viewer built as Quillbox builds its previews and prints the view's styles and fold levels.
+// quillbox-lex: shows one source in a code viewer built as Quillbox builds its previews and prints the view's styles
+// and fold levels.
 #include "highlight/highlighter.h"
 #include "highlight/style_dump.h"
 #include "platform/file_system.h"
@@ -14,11 +15,10 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: quillbox-lex [--prefs FILE] SOURCE\n"
-    "Loads SOURCE into a code viewer with the IDE's preferences (FILE, or the IDE's\n"
-    "default preference file) and prints one line per document line:\n"
-    "number, TAB, fold level as 0xLLLL, TAB, style runs \"SxN\" separated by spaces.\n";
+constexpr char kUsage[] = "usage: quillbox-lex [--prefs FILE] SOURCE\n"
+                          "Loads SOURCE into a code viewer with the IDE's preferences (FILE, or the IDE's\n"
+                          "default preference file) and prints one line per document line:\n"
+                          "number, TAB, fold level as 0xLLLL, TAB, style runs \"SxN\" separated by spaces.\n";
 
 constexpr int kSourceViewId = 12; // the id of Quillbox's "Source" preview
 

@@ -81,7 +81,8 @@ void ClearForText(int viewId)
 // repaint a part of itself; held back, it is repainted once, when all is done.
 class RepaintsHeldBack {
 public:
-    explicit RepaintsHeldBack(QWidget* widget) : widget_(widget != nullptr && widget->updatesEnabled() ? widget : nullptr)
+    explicit RepaintsHeldBack(QWidget* widget)
+        : widget_(widget != nullptr && widget->updatesEnabled() ? widget : nullptr)
     {
         if (widget_ != nullptr)
             widget_->setUpdatesEnabled(false);
@@ -228,7 +229,8 @@ void CodeViewer::ReadIdePreferences()
     });
 
     file.SelectGroup("Folding");
-    CollectKeyValues(file, FoldStartWords, [](const QString& name) { return name.startsWith(QLatin1String("Start_")); });
+    CollectKeyValues(file, FoldStartWords,
+                     [](const QString& name) { return name.startsWith(QLatin1String("Start_")); });
     CollectKeyValues(file, FoldEndWords, [](const QString& name) { return name.startsWith(QLatin1String("End_")); });
 
     file.ClosePreferenceFile();
@@ -243,11 +245,14 @@ bool CodeViewer::LoadFile(const std::string& path)
     SourceLineCounter lines;
     std::size_t cut = 0;
     bool more = false;
-    const bool read = platform::ReadFileStart(path, kMostPreviewBytes, [&](std::string_view piece) {
-        bytes.append(piece);
-        cut = lines.Feed(bytes, kDenseLinesFrom, kLeastBytesPerLine);
-        return cut == 0;
-    }, more);
+    const bool read = platform::ReadFileStart(
+        path, kMostPreviewBytes,
+        [&](std::string_view piece) {
+            bytes.append(piece);
+            cut = lines.Feed(bytes, kDenseLinesFrom, kLeastBytesPerLine);
+            return cut == 0;
+        },
+        more);
     if (!read) {
         EmptyView(ViewId);
         return false;

@@ -41,7 +41,8 @@ bool ShowFoundText(const CodeViewer& viewer, std::string_view utf8Term, int line
     view->SendScintilla(Sci::SCI_SETSEARCHFLAGS, 0ul);
     view->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
     view->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(length));
-    const long at = view->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(utf8Term.size()), utf8Term.data());
+    const long at =
+        view->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(utf8Term.size()), utf8Term.data());
     if (at < 0)
         return false;
     const long end = view->SendScintilla(Sci::SCI_GETTARGETEND);
@@ -62,7 +63,8 @@ int FoundTextLine(const CodeViewer& viewer)
     const long length = view->SendScintilla(Sci::SCI_GETLENGTH);
     for (long position = 0; position < length;) {
         if (view->SendScintilla(Sci::SCI_INDICATORVALUEAT, kFoundIndicator, position) != 0)
-            return static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+            return static_cast<int>(
+                view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
         const long next = view->SendScintilla(Sci::SCI_INDICATOREND, kFoundIndicator, position);
         if (next <= position)
             break;

@@ -196,7 +196,8 @@ std::string DecodeUtf32BigEndian(std::string_view body)
     const std::size_t units = body.size() / 4;
     for (std::size_t i = 0; i < units; ++i) {
         const unsigned char* q = p + 4 * i;
-        const std::uint32_t c = (std::uint32_t{q[0]} << 24) | (std::uint32_t{q[1]} << 16) | (std::uint32_t{q[2]} << 8) | q[3];
+        const std::uint32_t c =
+            (std::uint32_t{q[0]} << 24) | (std::uint32_t{q[1]} << 16) | (std::uint32_t{q[2]} << 8) | q[3];
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             lines.AppendReplacement();
         } else {
@@ -235,16 +236,11 @@ std::string SourceTextFromBytes(std::string bytes)
     const SourceMark mark = DetectSourceEncoding(bytes);
     const std::string_view body = std::string_view(bytes).substr(mark.length);
     switch (mark.encoding) {
-    case SourceEncoding::Utf8:
-        return DecodeUtf8(body);
-    case SourceEncoding::Utf16LittleEndian:
-        return DecodeUtf16(body, false);
-    case SourceEncoding::Utf16BigEndian:
-        return DecodeUtf16(body, true);
-    case SourceEncoding::Utf32BigEndian:
-        return DecodeUtf32BigEndian(body);
-    case SourceEncoding::Ansi:
-        break;
+    case SourceEncoding::Utf8: return DecodeUtf8(body);
+    case SourceEncoding::Utf16LittleEndian: return DecodeUtf16(body, false);
+    case SourceEncoding::Utf16BigEndian: return DecodeUtf16(body, true);
+    case SourceEncoding::Utf32BigEndian: return DecodeUtf32BigEndian(body);
+    case SourceEncoding::Ansi: break;
     }
     return DecodeAnsi(std::move(bytes));
 }
@@ -258,8 +254,14 @@ std::size_t SourceLineCounter::Feed(std::string_view start, std::size_t minLines
         const SourceMark mark = DetectSourceEncoding(start);
         switch (mark.encoding) {
         case SourceEncoding::Utf16LittleEndian: unit_ = 2; break;
-        case SourceEncoding::Utf16BigEndian: unit_ = 2; bigEndian_ = true; break;
-        case SourceEncoding::Utf32BigEndian: unit_ = 4; bigEndian_ = true; break;
+        case SourceEncoding::Utf16BigEndian:
+            unit_ = 2;
+            bigEndian_ = true;
+            break;
+        case SourceEncoding::Utf32BigEndian:
+            unit_ = 4;
+            bigEndian_ = true;
+            break;
         default: unit_ = 1; break;
         }
         seen_ = mark.length;

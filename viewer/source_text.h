@@ -38,8 +38,8 @@ public:
 private:
     bool unitKnown_ = false;
     bool bigEndian_ = false;
-    std::size_t unit_ = 1;  // bytes of one code unit
-    std::size_t seen_ = 0;  // bytes of start already counted
+    std::size_t unit_ = 1; // bytes of one code unit
+    std::size_t seen_ = 0; // bytes of start already counted
     std::size_t lines_ = 0;
     bool afterCr_ = false;
 };

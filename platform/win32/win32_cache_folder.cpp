@@ -28,7 +28,8 @@ std::string CacheFolder()
         base = value;
     if (base.empty()) {
         wchar_t known[MAX_PATH] = {};
-        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, known) != S_OK)
+        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, known)
+            != S_OK)
             return {};
         base = known;
     }

@@ -16,7 +16,7 @@ namespace {
 
 struct ClipboardState {
     HWND window = nullptr;
-    std::wstring text;     // the text of our last SetClipboardText, with no zero
+    std::wstring text;       // the text of our last SetClipboardText, with no zero
     bool unrendered = false; // we own the clipboard and its text is not yet rendered
     int fetches = 0;
 };
@@ -74,11 +74,8 @@ LRESULT CALLBACK ClipboardWindowProc(HWND window, UINT message, WPARAM wParam, L
             CloseClipboard();
         }
         return 0;
-    case WM_DESTROYCLIPBOARD:
-        state.unrendered = false;
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROYCLIPBOARD: state.unrendered = false; return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -92,8 +89,8 @@ HWND ClipboardWindow()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"QuillboxClipboard";
     RegisterClassW(&windowClass);
-    state.window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-        nullptr, windowClass.hInstance, nullptr);
+    state.window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   windowClass.hInstance, nullptr);
     return state.window;
 }
 

@@ -24,7 +24,7 @@ FolderListing::FolderListing(const std::string& folder)
         return;
     // The folder itself, opened only to learn which one it is.
     HANDLE self = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (self == INVALID_HANDLE_VALUE)
         return;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -67,8 +67,8 @@ bool ListingOrderLess(const std::string& a, const std::string& b)
 {
     const std::wstring wa = win32::Widen(a);
     const std::wstring wb = win32::Widen(b);
-    const int order = CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
-        static_cast<int>(wb.size()), TRUE);
+    const int order =
+        CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()), TRUE);
     if (order != CSTR_EQUAL)
         return order == CSTR_LESS_THAN;
     return a < b;

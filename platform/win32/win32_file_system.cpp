@@ -109,15 +109,15 @@ std::string WorkingFolder()
     return win32::Narrow(folder);
 }
 
-bool ReadFileStart(const std::string& path, std::size_t limit,
-                   const std::function<bool(std::string_view piece)>& take, bool& more)
+bool ReadFileStart(const std::string& path, std::size_t limit, const std::function<bool(std::string_view piece)>& take,
+                   bool& more)
 {
     more = false;
     const std::wstring wide = Widen(path);
     if (wide.empty())
         return false;
-    Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a device or a pipe of that name could block.
     if (!file.IsOpen() || GetFileType(file.Get()) != FILE_TYPE_DISK)
         return false;
@@ -155,10 +155,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limi
         bytes.reserve(static_cast<std::size_t>(size));
     }
     bool more = false;
-    const bool read = ReadFileStart(path, limit, [&bytes](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    }, more);
+    const bool read = ReadFileStart(
+        path, limit,
+        [&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        },
+        more);
     if (!read || more) {
         bytes = std::string();
         return false;
@@ -181,7 +184,8 @@ MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
     const std::wstring inside = source + L'\\';
     if (target.size() > inside.size()
         && CompareStringOrdinal(target.c_str(), static_cast<int>(inside.size()), inside.c_str(),
-               static_cast<int>(inside.size()), TRUE) == CSTR_EQUAL)
+                                static_cast<int>(inside.size()), TRUE)
+            == CSTR_EQUAL)
         return MoveOutcome::IntoItself;
     // Without MOVEFILE_REPLACE_EXISTING and MOVEFILE_COPY_ALLOWED the move is
     // one rename on one volume that never replaces what is there.
@@ -189,12 +193,9 @@ MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
         return MoveOutcome::Moved;
     switch (GetLastError()) {
     case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        return MoveOutcome::Taken;
-    case ERROR_NOT_SAME_DEVICE:
-        return MoveOutcome::OtherFileSystem;
-    default:
-        return MoveOutcome::Failed;
+    case ERROR_FILE_EXISTS: return MoveOutcome::Taken;
+    case ERROR_NOT_SAME_DEVICE: return MoveOutcome::OtherFileSystem;
+    default: return MoveOutcome::Failed;
     }
 }
 
@@ -203,8 +204,8 @@ namespace {
 FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
     const auto size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const auto written = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
-                         | info.ftLastWriteTime.dwLowDateTime;
+    const auto written =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     return {static_cast<std::int64_t>(size), static_cast<std::int64_t>(written) * 100,
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
@@ -216,7 +217,7 @@ HANDLE OpenRegularFile(const std::wstring& path, DWORD access, BY_HANDLE_FILE_IN
     if (path.empty())
         return INVALID_HANDLE_VALUE;
     HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return file;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
@@ -255,7 +256,8 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes
         const std::size_t left = wanted - got;
         DWORD read = 0;
         if (!ReadFile(file.Get(), bytes.data() + got, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &read,
-                nullptr) || read == 0)
+                      nullptr)
+            || read == 0)
             break;
         got += read;
     }

@@ -66,8 +66,8 @@ void AppendArgument(wchar_t* line, std::size_t size, const wchar_t* text)
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers)
 {
-    const DWORD code = pointers != nullptr && pointers->ExceptionRecord != nullptr
-        ? pointers->ExceptionRecord->ExceptionCode : 0;
+    const DWORD code =
+        pointers != nullptr && pointers->ExceptionRecord != nullptr ? pointers->ExceptionRecord->ExceptionCode : 0;
     const char* description = DescribeFault(static_cast<int>(code), 0);
     // The descriptions are ASCII: widened byte by byte, with no allocation.
     wchar_t wideDescription[128] = {};

@@ -37,7 +37,8 @@ bool IsStartedByTheShell(const std::wstring& path)
     std::wstring extension = path.substr(dot);
     for (wchar_t& c : extension)
         c = static_cast<wchar_t>(std::towupper(c));
-    std::wstring known = L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.MSI;.LNK;.PIF;.SCR;.CPL;.PS1;.HTA;.REG";
+    std::wstring known =
+        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.MSI;.LNK;.PIF;.SCR;.CPL;.PS1;.HTA;.REG";
     if (const wchar_t* pathExt = _wgetenv(L"PATHEXT"))
         known += L";" + std::wstring(pathExt);
     for (wchar_t& c : known)
@@ -61,8 +62,8 @@ bool StartProgram(const std::string& path)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-            nullptr, &startup, &child))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &child))
         return false;
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
@@ -80,7 +81,7 @@ bool StartProgramWith(const std::string& program, const std::string& argument)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-            nullptr, &startup, &child))
+                        nullptr, &startup, &child))
         return false;
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
@@ -97,8 +98,8 @@ bool OpenFileWithDesktop(const std::string& path)
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
-        SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 
@@ -111,8 +112,8 @@ bool OpenWithDesktop(const std::string& target)
     // first character; otherwise the current folder.
     const auto slash = wide.find_last_of(L'\\');
     const std::wstring folder = slash != std::wstring::npos && slash > 0 ? wide.substr(0, slash + 1) : std::wstring();
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr,
-        folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, nullptr, wide.c_str(), nullptr, folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL));
     return result > 32;
 }
 

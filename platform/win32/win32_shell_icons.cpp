@@ -40,7 +40,8 @@ QIcon ShellExtensionIcon(const std::string& extension)
     const std::wstring name = L"." + win32::Widen(extension);
     SHFILEINFOW info{};
     if (SHGetFileInfoW(name.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-            SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) == 0)
+                       SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES)
+        == 0)
         return {};
     return TakeIcon(info.hIcon);
 }

@@ -33,7 +33,7 @@ bool Recycle(const std::wstring& path)
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted
-           && AttributesOf(path) == INVALID_FILE_ATTRIBUTES;
+        && AttributesOf(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 bool HoldsReadOnlyFile(const std::wstring& folder)

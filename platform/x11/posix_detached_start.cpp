@@ -64,8 +64,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     if (devNull >= 0)
         ::close(devNull);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     int error = 0;
     ssize_t got;
     do {

@@ -49,7 +49,7 @@ bool LinkUnnamedFile(int fd, std::string& pattern)
     const std::string stem = pattern.substr(0, pattern.size() - 6);
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull
-                              ^ reinterpret_cast<std::uintptr_t>(&pattern);
+        ^ reinterpret_cast<std::uintptr_t>(&pattern);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem;
         for (int i = 0; i < 6; ++i) {
@@ -121,12 +121,9 @@ MoveOutcome FromErrno(int error)
 {
     switch (error) {
     case EEXIST:
-    case ENOTEMPTY:
-        return MoveOutcome::Taken;
-    case EXDEV:
-        return MoveOutcome::OtherFileSystem;
-    default:
-        return MoveOutcome::Failed;
+    case ENOTEMPTY: return MoveOutcome::Taken;
+    case EXDEV: return MoveOutcome::OtherFileSystem;
+    default: return MoveOutcome::Failed;
     }
 }
 
@@ -205,8 +202,8 @@ std::string WorkingFolder()
     }
 }
 
-bool ReadFileStart(const std::string& path, std::size_t limit,
-                   const std::function<bool(std::string_view piece)>& take, bool& more)
+bool ReadFileStart(const std::string& path, std::size_t limit, const std::function<bool(std::string_view piece)>& take,
+                   bool& more)
 {
     more = false;
     if (path.empty())
@@ -265,10 +262,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limi
         bytes.reserve(static_cast<std::size_t>(size));
     }
     bool more = false;
-    const bool read = ReadFileStart(path, limit, [&bytes](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-    }, more);
+    const bool read = ReadFileStart(
+        path, limit,
+        [&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        },
+        more);
     if (!read || more) {
         bytes = std::string();
         return false;
@@ -482,7 +482,7 @@ bool DeleteFolderTree(const std::string& path)
         return false;
     struct stat st {};
     const bool deleted = ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
-                         && DeleteTreeAt(parent, name.c_str());
+        && DeleteTreeAt(parent, name.c_str());
     ::close(parent);
     return deleted;
 }

@@ -46,4 +46,4 @@ bool MappedFile::Open(const std::string& path, std::size_t limit)
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -45,8 +45,7 @@ void OnFault(int signal, siginfo_t* info, void*)
     }
     if (child > 0) {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     }
     ::_exit(0);
 }
@@ -74,8 +73,7 @@ void NoteMainStack()
 const char* DescribeFault(int signal, int code)
 {
     switch (signal) {
-    case SIGSEGV:
-        return "Invalid memory access";
+    case SIGSEGV: return "Invalid memory access";
     case SIGFPE:
         switch (code) {
         case FPE_INTDIV: return "Division by zero ";
@@ -88,18 +86,15 @@ const char* DescribeFault(int signal, int code)
         case FPE_FLTSUB: return "Array bounds exceeded";
         default: return "Unknown error code";
         }
-    case SIGILL:
-        return (code == ILL_PRVOPC || code == ILL_PRVREG) ? "Privileged instruction" : "Illegal instruction";
-    case SIGBUS:
-        return code == BUS_ADRALN ? "Misaligned data access" : "Memory page error";
+    case SIGILL: return (code == ILL_PRVOPC || code == ILL_PRVREG) ? "Privileged instruction" : "Illegal instruction";
+    case SIGBUS: return code == BUS_ADRALN ? "Misaligned data access" : "Memory page error";
     case SIGTRAP:
         if (code == TRAP_BRKPT)
             return "Debugger breakpoint reached";
         if (code == TRAP_TRACE)
             return "Single step trap";
         return "Unknown error code";
-    default:
-        return "Unknown error code";
+    default: return "Unknown error code";
     }
 }
 
@@ -113,7 +108,7 @@ void InstallFaultHandler(const char* reportArgument)
     NoteMainStack();
 
     // The handler must still run when the fault is a stack overflow.
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = g_alternateStack;
     stack.ss_size = sizeof g_alternateStack;
     ::sigaltstack(&stack, nullptr);
@@ -145,8 +140,7 @@ void Sleep(int milliseconds)
 {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     // A signal's handler cuts a sleep short; the rest is slept afterwards.
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 void EndProcessNow()

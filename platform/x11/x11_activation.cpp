@@ -20,7 +20,8 @@ using x11::WindowExists;
 bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
 {
     xcb_generic_error_t* error = nullptr;
-    auto reply = Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &error));
+    auto reply = Owned(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &error));
     std::free(error);
     return reply && reply->type != XCB_ATOM_NONE;
 }
@@ -79,16 +80,18 @@ bool ActivateOn(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
         message.format = 32;
         message.window = ManagedClientOf(c, root, window);
         message.type = InternAtom(c, "_NET_ACTIVE_WINDOW");
-        message.data.data32[0] = 2;     // the request comes from a pager-like tool, not the application
+        message.data.data32[0] = 2; // the request comes from a pager-like tool, not the application
         message.data.data32[1] = XCB_CURRENT_TIME;
         message.data.data32[2] = 0;
         auto error = Owned(xcb_request_check(
-            c, xcb_send_event_checked(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                      reinterpret_cast<const char*>(&message))));
+            c,
+            xcb_send_event_checked(c, 0, root,
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                   reinterpret_cast<const char*>(&message))));
         return error == nullptr;
     }
-    auto focusError = Owned(xcb_request_check(
-        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+    auto focusError =
+        Owned(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
     if (focusError)
         return false;
     const xcb_window_t top = RootChildOf(c, root, window);

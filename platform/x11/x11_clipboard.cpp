@@ -40,7 +40,8 @@ x11::ClipboardSelection* Selection()
 std::string WriteHandOverFile(const std::string& bytes)
 {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillbox-clipboard-XXXXXX";
+    std::string path =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillbox-clipboard-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
         return {};
@@ -62,7 +63,9 @@ std::string OwnExecutable()
 {
     char buffer[4096];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    return length > 0 && static_cast<std::size_t>(length) < sizeof buffer ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+    return length > 0 && static_cast<std::size_t>(length) < sizeof buffer
+        ? std::string(buffer, static_cast<std::size_t>(length))
+        : std::string();
 }
 
 // Text that Qt itself put on the clipboard (a copy from a Scintilla view, say).

@@ -56,7 +56,7 @@ int RunClipboardKeeper(int argc, char** argv)
         return 0;
 
     if (!selection.PumpUntil(-1, [&] { return !selection.Owns(); }))
-        return 0;     // the display has gone
+        return 0; // the display has gone
     // A program may still be reading a large text piece by piece.
     while (selection.IsSending()) {
         if (!selection.Pump(1000) && xcb_connection_has_error(connection.get()))

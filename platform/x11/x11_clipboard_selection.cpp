@@ -22,7 +22,6 @@ constexpr auto kTransferIdleLimit = std::chrono::seconds(5);
 // Waiting for the server's answer to our own property change.
 constexpr int kServerTimeLimitMs = 1000;
 
-
 } // namespace
 
 ClipboardSelection::ClipboardSelection(xcb_connection_t* connection)
@@ -49,9 +48,8 @@ ClipboardSelection::ClipboardSelection(xcb_connection_t* connection)
     const xcb_window_t window = xcb_generate_id(connection_);
     const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_void_cookie_t cookie = xcb_create_window_checked(
-        connection_, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-        XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        connection_, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     if (auto error = Owned(xcb_request_check(connection_, cookie)))
         return;
     window_ = window;
@@ -102,7 +100,8 @@ bool ClipboardSelection::Own(const std::string& utf8)
 
 xcb_window_t ClipboardSelection::CurrentOwner()
 {
-    auto reply = Owned(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
+    auto reply =
+        Owned(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
     return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -134,8 +133,8 @@ bool ClipboardSelection::Run(int timeoutMs, const EventFilter& take)
         xcb_flush(connection_);
         // Replies read while waiting for something else leave events queued
         // inside xcb, where the socket no longer shows them: take those first.
-        while (xcb_generic_event_t* raw = fromSocket ? xcb_poll_for_event(connection_)
-                                                     : xcb_poll_for_queued_event(connection_)) {
+        while (xcb_generic_event_t* raw =
+                   fromSocket ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_)) {
             auto event = Owned(raw);
             const bool taken = take(event.get());
             xcb_flush(connection_);
@@ -147,7 +146,8 @@ bool ClipboardSelection::Run(int timeoutMs, const EventFilter& take)
             return false;
         int wait = -1;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0 && fromSocket)
                 return false;
             wait = static_cast<int>(std::max<long long>(left, 0));
@@ -165,9 +165,7 @@ bool ClipboardSelection::Run(int timeoutMs, const EventFilter& take)
 void ClipboardSelection::Handle(const xcb_generic_event_t* event)
 {
     switch (EventType(event)) {
-    case XCB_SELECTION_REQUEST:
-        Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
-        break;
+    case XCB_SELECTION_REQUEST: Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event)); break;
     case XCB_SELECTION_CLEAR: {
         const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
         if (clear->owner == window_ && clear->selection == clipboard_)
@@ -180,8 +178,7 @@ void ClipboardSelection::Handle(const xcb_generic_event_t* event)
             ContinueTransfer(notify->window, notify->atom);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -234,10 +231,12 @@ bool ClipboardSelection::SendData(const xcb_selection_request_event_t& request, 
     xcb_change_window_attributes(connection_, request.requestor, XCB_CW_EVENT_MASK, &eventMask);
     const auto size = static_cast<std::uint32_t>(bytes->size());
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, incr_, 32, 1, &size);
-    transfers_.erase(std::remove_if(transfers_.begin(), transfers_.end(),
-                                    [&](const Transfer& t) { return t.requestor == request.requestor && t.property == property; }),
-                     transfers_.end());
-    transfers_.push_back(Transfer{request.requestor, property, type, std::move(bytes), 0, false, std::chrono::steady_clock::now()});
+    transfers_.erase(
+        std::remove_if(transfers_.begin(), transfers_.end(),
+                       [&](const Transfer& t) { return t.requestor == request.requestor && t.property == property; }),
+        transfers_.end());
+    transfers_.push_back(
+        Transfer{request.requestor, property, type, std::move(bytes), 0, false, std::chrono::steady_clock::now()});
     return true;
 }
 
@@ -279,8 +278,8 @@ void ClipboardSelection::DropStaleTransfers()
 
 void ClipboardSelection::StopWatching(xcb_window_t requestor)
 {
-    const bool stillUsed = std::any_of(transfers_.begin(), transfers_.end(),
-                                       [&](const Transfer& t) { return t.requestor == requestor; });
+    const bool stillUsed =
+        std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) { return t.requestor == requestor; });
     if (stillUsed)
         return;
     const std::uint32_t noEvents = XCB_EVENT_MASK_NO_EVENT;

@@ -43,9 +43,9 @@ public:
 
     // The bounds of one fetch of another program's text.
     struct FetchLimits {
-        int answerMs;            // for each answer of the owner
-        int wholeMs;             // for the whole fetch, every piece of a text sent in pieces included
-        std::size_t mostBytes;   // the largest text taken
+        int answerMs;          // for each answer of the owner
+        int wholeMs;           // for the whole fetch, every piece of a text sent in pieces included
+        std::size_t mostBytes; // the largest text taken
     };
 
     // Sets text to the clipboard's text as UTF-8: ours when we own it,
@@ -90,10 +90,10 @@ private:
     void StopWatching(xcb_window_t requestor);
     // How the owner answered one request for a target.
     enum class Reply {
-        Data,         // the whole content arrived
-        Refused,      // the owner said no, or the content could not be read
-        Silent,       // no answer in time
-        Incomplete,   // the content began to arrive but not all of it within the limits
+        Data,       // the whole content arrived
+        Refused,    // the owner said no, or the content could not be read
+        Silent,     // no answer in time
+        Incomplete, // the content began to arrive but not all of it within the limits
     };
     using Deadline = std::chrono::steady_clock::time_point;
     Reply FetchTarget(xcb_atom_t target, Deadline deadline, const FetchLimits& limits, std::string& bytes);

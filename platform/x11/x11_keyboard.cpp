@@ -62,7 +62,8 @@ bool KeyIsDown(Key key)
     XQueryKeymap(display, keys);
     bool down = false;
     if (key == Key::Control) {
-        down = BitSet(keys, XKeysymToKeycode(display, XK_Control_L)) || BitSet(keys, XKeysymToKeycode(display, XK_Control_R));
+        down = BitSet(keys, XKeysymToKeycode(display, XK_Control_L))
+            || BitSet(keys, XKeysymToKeycode(display, XK_Control_R));
     } else {
         down = BitSet(keys, XKeysymToKeycode(display, XK_v));
     }

@@ -57,7 +57,8 @@ std::unique_ptr<State> Open()
 
     // In the normal course requests are answered from Qt's event loop; the
     // waits of a paste answer them themselves.
-    auto* notifier = new QSocketNotifier(static_cast<qintptr>(xcb_get_file_descriptor(xcb)), QSocketNotifier::Read, qGuiApp);
+    auto* notifier =
+        new QSocketNotifier(static_cast<qintptr>(xcb_get_file_descriptor(xcb)), QSocketNotifier::Read, qGuiApp);
     ClipboardSelection* clipboard = state->clipboard.get();
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [clipboard] { clipboard->Pump(0); });
     state->notifier = notifier;

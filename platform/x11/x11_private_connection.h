@@ -14,7 +14,7 @@ class ClipboardSelection;
 // A connection of our own, so that the clipboard can be served while Qt's
 // event loop does not run, and without ever dispatching Qt's events.
 struct PrivateConnection {
-    _XDisplay* display = nullptr;       // Xlib view of the connection, for XTest
+    _XDisplay* display = nullptr; // Xlib view of the connection, for XTest
     xcb_connection_t* xcb = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     ClipboardSelection* clipboard = nullptr;

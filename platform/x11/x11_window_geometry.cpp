@@ -30,8 +30,7 @@ using x11::WindowExists;
 // A client window (one carrying _NET_WM_PID) of the given process, searched
 // below w; window managers put clients inside frame windows of their own, so
 // the search goes down the tree.
-xcb_window_t FindClientOfProcess(xcb_connection_t* c, xcb_window_t w, std::uint32_t pid,
-                                 xcb_atom_t pidAtom, int depth)
+xcb_window_t FindClientOfProcess(xcb_connection_t* c, xcb_window_t w, std::uint32_t pid, xcb_atom_t pidAtom, int depth)
 {
     auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
     if (tree == nullptr)
@@ -83,8 +82,8 @@ ScreenRect ForeignWindowRect(std::uint32_t window)
     std::free(error);
     if (geometry == nullptr)
         return rect;
-    auto origin = Owned(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+    auto origin =
+        Owned(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
     if (origin == nullptr)
         return rect;
     rect.x = origin->dst_x;

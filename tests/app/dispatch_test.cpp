@@ -97,7 +97,9 @@ struct MenuRow {
 TEST(Dispatch, EntryMenuItems)
 {
     using T = Scene;
-    const auto nothingOpened = [](T& t) { EXPECT_TRUE(t.opened.urls.isEmpty()) << t.opened.urls.join(' ').toStdString(); };
+    const auto nothingOpened = [](T& t) {
+        EXPECT_TRUE(t.opened.urls.isEmpty()) << t.opened.urls.join(' ').toStdString();
+    };
     const auto noDialog = [](T& t) { EXPECT_TRUE(t.dialogs.ShownDialogs().empty()); };
     const auto unchanged = [&](T& t) {
         nothingOpened(t);
@@ -110,9 +112,18 @@ TEST(Dispatch, EntryMenuItems)
         {"open source on a folder", ids::OpenSource, kSub, {}, unchanged},
         {"open source, file removed since the scan", ids::OpenSource, kB,
          [](T& t) { QFile::remove(t.library.path() + "/B.pbi"); }, unchanged},
-        {"open existing example without a question", ids::OpenExample, kA, {},
-         [&](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("A_Example.pb")}); noDialog(t); }},
-        {"missing example, declined", ids::OpenExample, kB, {},
+        {"open existing example without a question",
+         ids::OpenExample,
+         kA,
+         {},
+         [&](T& t) {
+             EXPECT_EQ(t.opened.urls, QStringList{t.Url("A_Example.pb")});
+             noDialog(t);
+         }},
+        {"missing example, declined",
+         ids::OpenExample,
+         kB,
+         {},
          [&](T& t) {
              ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
              EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
@@ -125,15 +136,28 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_TRUE(t.Exists("B_Example.pbi"));
              EXPECT_EQ(t.opened.urls, QStringList{t.Url("B_Example.pbi")});
          }},
-        {"open folder of a file", ids::OpenFolder, kC, {},
+        {"open folder of a file",
+         ids::OpenFolder,
+         kC,
+         {},
          [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("Sub/")}); }},
-        {"open folder of a folder", ids::OpenFolder, kSub, {},
+        {"open folder of a folder",
+         ids::OpenFolder,
+         kSub,
+         {},
          [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("Sub/")}); }},
         {"open folder, nothing selected", ids::OpenFolder, kNone, {}, unchanged},
-        {"copy include line", ids::CopyInclude, kA, {},
+        {"copy include line",
+         ids::CopyInclude,
+         kA,
+         {},
          [](T& t) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "A.pb\""); }},
         {"copy include line of a folder", ids::CopyInclude, kSub, {}, unchanged},
-        {"copy source", ids::CopySource, kA, {}, [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("; a\r\n")); }},
+        {"copy source",
+         ids::CopySource,
+         kA,
+         {},
+         [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("; a\r\n")); }},
         {"copy source decoded as the preview decodes it", ids::CopySource, kB,
          [](T& t) { t.Write("B.pbi", "caf\xE9\n\x80"); },
          [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("caf\u00e9\r\n\u20ac\r\n")); }},
@@ -201,7 +225,10 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_EQ(t.window->Tree().ItemCount(), 3);
          }},
         {"delete declined", ids::Delete, kA, {}, [](T& t) { EXPECT_TRUE(t.Exists("A.pb")); }},
-        {"website", ids::Website, kNone, {},
+        {"website",
+         ids::Website,
+         kNone,
+         {},
          [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{QString::fromUtf8(version::kWebsite)}); }},
     };
     for (const MenuRow& row : rows) {
@@ -275,7 +302,8 @@ TEST(Dispatch, DroppedItemsMoveWithTheirExampleAndStaySelected)
     // A folder dropped onto itself stays, and the message says why.
     t.Dispatch(ControlEvent{ids::Tree, ControlEventType::Drop, item("Sub/"), item("Sub/")});
     ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
-    EXPECT_EQ(t.dialogs.ShownDialogs()[0].text, QStringLiteral("\"Sub\" cannot be moved into itself; nothing was moved."));
+    EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+              QStringLiteral("\"Sub\" cannot be moved into itself; nothing was moved."));
     EXPECT_TRUE(t.Exists("Sub/A.pb"));
 }
 

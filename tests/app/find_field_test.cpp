@@ -100,9 +100,9 @@ TEST(FindField, TypingInTheTreeOpensItAndClosingRestoresTheLayout)
     ASSERT_TRUE(s.field->IsOpen());
     EXPECT_EQ(s.field->Field()->text(), QStringLiteral("h"));
     EXPECT_NE(tree->parentWidget(), splitter);
-    s.Key(Qt::Key_Escape);  // empties the field
+    s.Key(Qt::Key_Escape); // empties the field
     EXPECT_TRUE(s.field->IsOpen());
-    s.Key(Qt::Key_Escape);  // closes it
+    s.Key(Qt::Key_Escape); // closes it
     EXPECT_FALSE(s.field->IsOpen());
     EXPECT_EQ(tree->parentWidget(), splitter);
     EXPECT_EQ(splitter->indexOf(tree), 0);
@@ -137,7 +137,7 @@ TEST(FindField, FiltersSelectsTheBestAndMovesAmongMatches)
     s.Key(Qt::Key_PageUp);
     EXPECT_EQ(s.window->SelectedTreeIndex(), kA);
 
-    s.window->CheckDoubleclickItem(3);  // copy the include line
+    s.window->CheckDoubleclickItem(3); // copy the include line
     s.Key(Qt::Key_Down);
     s.Key(Qt::Key_Return);
     QApplication::processEvents();
@@ -179,7 +179,8 @@ TEST(FindField, TheIdesWordOpensItOnTheDeclaringEntry)
         const char* word;
         bool opens;
     };
-    for (const Case& c : {Case{"httpget", true}, Case{"outer", true}, Case{"capitals", false}, Case{"Nowhere", false}}) {
+    for (const Case& c :
+         {Case{"httpget", true}, Case{"outer", true}, Case{"capitals", false}, Case{"Nowhere", false}}) {
         SCOPED_TRACE(c.word);
         Scene s(c.word);
         s.WaitReady();
@@ -191,4 +192,4 @@ TEST(FindField, TheIdesWordOpensItOnTheDeclaringEntry)
     }
 }
 
-}  // namespace
+} // namespace

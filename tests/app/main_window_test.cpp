@@ -185,11 +185,11 @@ TEST_F(MainWindowTest, MenusShowTheirItemsAndEachSendsItsEvent)
         QObject::disconnect(connection);
         return sent;
     };
-    EXPECT_EQ(Shown(window->EntryMenu(), fromPopUp),
-              (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-",
-                           "Paste XIncludeFile to IDE = 7", "Copy XIncludeFile to Clipboard = 8",
-                           "Paste Source to IDE = 23", "Copy Source to Clipboard = 24", "-", "New Folder = 9",
-                           "New Source = 10", "Rename = 25", "Delete = 11"}));
+    EXPECT_EQ(
+        Shown(window->EntryMenu(), fromPopUp),
+        (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-", "Paste XIncludeFile to IDE = 7",
+                     "Copy XIncludeFile to Clipboard = 8", "Paste Source to IDE = 23", "Copy Source to Clipboard = 24",
+                     "-", "New Folder = 9", "New Source = 10", "Rename = 25", "Delete = 11"}));
     EXPECT_EQ(window->MenuItem(ids::Rename)->shortcut(), QKeySequence(Qt::Key_F2));
 
     const QList<QAction*> bar = window->menuBar()->actions();

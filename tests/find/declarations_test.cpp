@@ -10,7 +10,7 @@ using find::DeclarationsOf;
 struct Case {
     const char* name;
     std::string text;
-    std::vector<std::pair<std::string, int>> declared;  // name, line
+    std::vector<std::pair<std::string, int>> declared; // name, line
 };
 
 TEST(Declarations, EveryFormAndWhatHidesOne)
@@ -18,30 +18,42 @@ TEST(Declarations, EveryFormAndWhatHidesOne)
     const std::vector<Case> cases = {
         {"procedure", "Procedure HttpGet(url.s)\r\nEndProcedure\r\n", {{"HttpGet", 0}}},
         {"procedure with type", "Procedure.s HttpGet(url.s)", {{"HttpGet", 0}}},
-        {"calling forms", "ProcedureC A()\r\nProcedureDLL B()\r\nProcedureCDLL.i C()\r\nProcedureC.q D ()",
+        {"calling forms",
+         "ProcedureC A()\r\nProcedureDLL B()\r\nProcedureCDLL.i C()\r\nProcedureC.q D ()",
          {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}}},
         {"any case", "PROCEDURE.S upper()\r\nprocedurec lower()", {{"upper", 0}, {"lower", 1}}},
         {"indented", "\t  Procedure Inner()", {{"Inner", 0}}},
         {"macro", "Macro Square(x)\r\n  x*x\r\nEndMacro", {{"Square", 0}}},
         {"macro without parameters", "Macro Nothing\r\nEndMacro", {{"Nothing", 0}}},
-        {"structure and interface", "Structure Point Extends Base\r\nEndStructure\r\nInterface IShape\r\nEndInterface",
+        {"structure and interface",
+         "Structure Point Extends Base\r\nEndStructure\r\nInterface IShape\r\nEndInterface",
          {{"Point", 0}, {"IShape", 2}}},
         {"prototypes", "Prototype.i ProtoA(a)\r\nPrototypeC ProtoB()", {{"ProtoA", 0}, {"ProtoB", 1}}},
         {"modules", "DeclareModule Net\r\nEndDeclareModule\r\nModule Net\r\nEndModule", {{"Net", 0}, {"Net", 2}}},
         {"constants", "#Size = 10\r\n#Name$ = \"x\"\r\n#Mask=$FF", {{"Size", 0}, {"Name$", 1}, {"Mask", 2}}},
         {"constant without value is a use", "#Size\r\nx = #Other", {}},
-        {"enumeration members", "Enumeration\r\n  #First\r\n  #Second = 5 ; five\r\n  #Third : #Fourth\r\nEndEnumeration\r\n#After",
+        {"enumeration members",
+         "Enumeration\r\n  #First\r\n  #Second = 5 ; five\r\n  #Third : #Fourth\r\nEndEnumeration\r\n#After",
          {{"First", 1}, {"Second", 2}, {"Third", 3}, {"Fourth", 3}}},
         {"binary enumeration", "EnumerationBinary 1\r\n  #FlagA\r\nEndEnumeration", {{"FlagA", 1}}},
         {"statements after a colon", "x = 1 : Procedure Late()", {{"Late", 0}}},
         {"comment", "; Procedure Commented()\r\nx = 1 ; Procedure Trailing()", {}},
         {"string", "Debug \"Procedure InString()\"\r\nx$ = \": Procedure AfterColon()\"", {}},
         {"a call is no declaration", "HttpGet(\"Procedure\")\r\nProcedureReturn x", {}},
-        {"continued line", "x = Foo(1,\r\n  #Fake = 2)\r\ny = a Or\r\nProcedure NotAStart()\r\nProcedure Real()",
+        {"continued line",
+         "x = Foo(1,\r\n  #Fake = 2)\r\ny = a Or\r\nProcedure NotAStart()\r\nProcedure Real()",
          {{"Real", 4}}},
         {"comment after continuation", "x = 1 + ; more\r\n#Fake = 2\r\n#Real = 3", {{"Real", 2}}},
-        {"unicode names", "Procedure \xC3\x9C" "berlauf()\r\n#Gr\xC3\xB6\xC3\x9F" "e = 1",
-         {{"\xC3\x9C" "berlauf", 0}, {"Gr\xC3\xB6\xC3\x9F" "e", 1}}},
+        {"unicode names",
+         "Procedure \xC3\x9C"
+         "berlauf()\r\n#Gr\xC3\xB6\xC3\x9F"
+         "e = 1",
+         {{"\xC3\x9C"
+           "berlauf",
+           0},
+          {"Gr\xC3\xB6\xC3\x9F"
+           "e",
+           1}}},
         {"line ends of every kind", "Macro A\rEndMacro\nMacro B\r\nMacro C", {{"A", 0}, {"B", 2}, {"C", 3}}},
         {"keyword is no name", "Procedure Procedure()\r\nStructure", {}},
         {"empty", "", {}},
@@ -66,4 +78,4 @@ TEST(Declarations, BinaryBytesDoNoHarm)
     EXPECT_EQ(found.back().name, "AfterNoise");
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,9 @@ TEST(FindIndex, ReadsEntriesAndExamplesAsThePreviewDecodes)
         utf16.push_back(static_cast<char>(c >> 8));
     }
     Write(root + "Wide.pbi", utf16);
-    Write(root + "Wide_Example.pbi", "; Gr\xF6\xDF" "e\r\n");
+    Write(root + "Wide_Example.pbi",
+          "; Gr\xF6\xDF"
+          "e\r\n");
     Write(root + "Plain.pb", "Procedure Other()\r\n");
     ASSERT_EQ(::mkfifo((root + "Pipe.pb").c_str(), 0600), 0);
 
@@ -38,10 +40,24 @@ TEST(FindIndex, ReadsEntriesAndExamplesAsThePreviewDecodes)
         BuildEntries(root, {root + "Wide.pbi", root + "Plain.pb", root + "Pipe.pb", root + "Gone.pb"}, cancel);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].lowerPath, "wide.pbi");
-    EXPECT_EQ(DeclaredNames(entries[0]), (std::vector<std::string>{"\xC3\xBC" "berlauf"}));
+    EXPECT_EQ(DeclaredNames(entries[0]),
+              (std::vector<std::string>{"\xC3\xBC"
+                                        "berlauf"}));
     EXPECT_EQ(entries[0].source.declarations.at(0).line, 0);
-    EXPECT_EQ(FindMatches(entries, "\xC3\x9C" "berlauf", true).at(0).first, MatchKind::DeclaredName);
-    EXPECT_EQ(FindMatches(entries, "gr\xC3\xB6\xC3\x9F" "e", true).size(), 1u) << "the example's text counts";
+    EXPECT_EQ(FindMatches(entries,
+                          "\xC3\x9C"
+                          "berlauf",
+                          true)
+                  .at(0)
+                  .first,
+              MatchKind::DeclaredName);
+    EXPECT_EQ(FindMatches(entries,
+                          "gr\xC3\xB6\xC3\x9F"
+                          "e",
+                          true)
+                  .size(),
+              1u)
+        << "the example's text counts";
     EXPECT_EQ(entries[2].source.stamp.size, -1) << "a pipe is not read, and not waited on";
     EXPECT_EQ(entries[3].source.stamp.size, -1);
 }
@@ -66,9 +82,10 @@ TEST(FindIndex, TypingFindsWhatAFreshSearchFinds)
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString() + "/";
     std::vector<std::string> paths;
-    for (int i = 0; i < 600; ++i) {  // enough for the search to be shared out
+    for (int i = 0; i < 600; ++i) { // enough for the search to be shared out
         paths.push_back(root + "E" + std::to_string(i) + ".pb");
-        Write(paths.back(), i % 7 == 0 ? "Procedure Http" + std::to_string(i) + "()\r\n" : "; get " + std::to_string(i) + "\r\n");
+        Write(paths.back(),
+              i % 7 == 0 ? "Procedure Http" + std::to_string(i) + "()\r\n" : "; get " + std::to_string(i) + "\r\n");
     }
     FindIndex index;
     QSignalSpy ready(&index, &FindIndex::Ready);
@@ -98,7 +115,7 @@ TEST(FindIndex, DestroyedWhileBuilding)
         index.Rebuild(root, paths);
         index.Rebuild(root, paths);
     }
-    QTest::qWait(0);  // a hand-over of a gone index must not arrive
+    QTest::qWait(0); // a hand-over of a gone index must not arrive
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,10 @@ struct Library {
         ::mkdir(cacheFolder.c_str(), 0700);
         cacheFile = CacheFileOf(cacheFolder, root);
     }
-    void Write(const std::string& name, const std::string& bytes) { std::ofstream(root + name, std::ios::binary) << bytes; }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(root + name, std::ios::binary) << bytes;
+    }
     std::vector<IndexedEntry> Load(const std::vector<std::string>& names)
     {
         std::vector<std::string> paths;
@@ -36,8 +39,7 @@ struct Library {
     static std::vector<std::string> Names(const std::vector<IndexedEntry>& entries)
     {
         std::vector<std::string> names;
-        for (const IndexedEntry& e : entries)
-        {
+        for (const IndexedEntry& e : entries) {
             const std::vector<std::string> declared = DeclaredNames(e);
             names.insert(names.end(), declared.begin(), declared.end());
         }
@@ -65,7 +67,10 @@ TEST(IndexCache, ReusedByStampChangedFilesReadAgainRemovedDropped)
     // Same size, time and inode: the cache's word stands, though the bytes differ.
     struct stat before {};
     ASSERT_EQ(::stat((lib.root + "A.pb").c_str(), &before), 0);
-    { std::fstream f(lib.root + "A.pb", std::ios::in | std::ios::out | std::ios::binary); f << "Procedure Gamma()\r\n"; }
+    {
+        std::fstream f(lib.root + "A.pb", std::ios::in | std::ios::out | std::ios::binary);
+        f << "Procedure Gamma()\r\n";
+    }
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, (lib.root + "A.pb").c_str(), times, 0), 0);
     EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "beta"}));
@@ -84,11 +89,21 @@ TEST(IndexCache, BadCachesAreIgnoredAndRebuilt)
         std::function<std::string(const std::string& good, const Library& other)> spoil;
     };
     const Case cases[] = {
-        {"one byte changed", [](const std::string& good, const Library&) { std::string b = good; b[b.size() / 2] ^= 0x20; return b; }},
+        {"one byte changed",
+         [](const std::string& good, const Library&) {
+             std::string b = good;
+             b[b.size() / 2] ^= 0x20;
+             return b;
+         }},
         {"truncated", [](const std::string& good, const Library&) { return good.substr(0, good.size() - 9); }},
         {"empty", [](const std::string&, const Library&) { return std::string(); }},
         {"noise", [](const std::string& good, const Library&) { return std::string(good.size(), '\xFF'); }},
-        {"header changed", [](const std::string& good, const Library&) { std::string b = good; b[8] ^= 1; return b; }},
+        {"header changed",
+         [](const std::string& good, const Library&) {
+             std::string b = good;
+             b[8] ^= 1;
+             return b;
+         }},
         {"other library", [](const std::string&, const Library& other) { return other.CacheBytes(); }},
     };
     for (const Case& c : cases) {
@@ -173,4 +188,4 @@ TEST(IndexCache, EncodeDecodeKeepsEverything)
     EXPECT_EQ(back[0].example.stamp.size, -1);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ std::string Expected(std::string_view text, bool dropCr)
 
 TEST(IndexedEntry, EveryAsciiByteAtEveryOffsetIsLoweredAlike)
 {
-    // All 127 ASCII bytes (the range edges '@', '[', '`', '{' among them), each starting at each place of an 8-byte word.
+    // All 127 ASCII bytes (the range edges '@', '[', '`', '{' among them), each starting at each place of an 8-byte
+    // word.
     std::string ascii;
     for (int c = 1; c < 0x80; ++c)
         ascii.push_back(static_cast<char>(c));
@@ -38,13 +39,23 @@ TEST(IndexedEntry, UnicodeRunsBetweenAsciiWordsKeepTheirPlace)
 {
     struct Case {
         const char* text;
-        const char* lowered;  // as searched: no CR
+        const char* lowered; // as searched: no CR
     };
     const Case cases[] = {
-        {"\xC3\x9C" "BERLAUF und MEHR\r\n", "\xC3\xBC" "berlauf und mehr\n"},
-        {"ABCDEFGH\xC3\x84" "BCDEFGH\r\nIJKLMNOP", "abcdefgh\xC3\xA4" "bcdefgh\nijklmnop"},
-        {"Line\r\nLine\r\n\xCE\xA3\xCE\xA3\xCE\xA3\xCE\xA3 SIGMA\r\n", "line\nline\n\xCF\x83\xCF\x83\xCF\x83\xCF\x83 sigma\n"},
-        {"\xE1\xBA\x9E" "STRASSE ist LANG", "\xC3\x9F" "strasse ist lang"},
+        {"\xC3\x9C"
+         "BERLAUF und MEHR\r\n",
+         "\xC3\xBC"
+         "berlauf und mehr\n"},
+        {"ABCDEFGH\xC3\x84"
+         "BCDEFGH\r\nIJKLMNOP",
+         "abcdefgh\xC3\xA4"
+         "bcdefgh\nijklmnop"},
+        {"Line\r\nLine\r\n\xCE\xA3\xCE\xA3\xCE\xA3\xCE\xA3 SIGMA\r\n",
+         "line\nline\n\xCF\x83\xCF\x83\xCF\x83\xCF\x83 sigma\n"},
+        {"\xE1\xBA\x9E"
+         "STRASSE ist LANG",
+         "\xC3\x9F"
+         "strasse ist lang"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -53,4 +64,4 @@ TEST(IndexedEntry, UnicodeRunsBetweenAsciiWordsKeepTheirPlace)
     }
 }
 
-}  // namespace
+} // namespace

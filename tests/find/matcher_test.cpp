@@ -36,8 +36,9 @@ TEST(Matcher, RankingBestFirst)
     EXPECT_EQ(Found(entries, "HttpGet"), expected);
 
     // Two declared prefixes keep the entries' order; a fuzzy path beats the text.
-    EXPECT_EQ(Found(entries, "HTTP"), (std::vector<std::string>{"zz/prefix.pbi", "zz/exact.pbi", "net/httpget.pbi",
-                                                                "zz/h_t_t_p.pbi", "zz/text.pbi"}));
+    EXPECT_EQ(Found(entries, "HTTP"),
+              (std::vector<std::string>{"zz/prefix.pbi", "zz/exact.pbi", "net/httpget.pbi", "zz/h_t_t_p.pbi",
+                                        "zz/text.pbi"}));
 }
 
 TEST(Matcher, EveryTermMustMatchSomething)
@@ -56,11 +57,23 @@ TEST(Matcher, EveryTermMustMatchSomething)
 TEST(Matcher, CaseInsensitiveFullUnicode)
 {
     const std::vector<IndexedEntry> entries = {
-        Entry("\xC3\x9C" "bung/a.pbi", "; \xC3\x9C" "berlauf der Gr\xC3\x96\xC3\x9F" "e\r\n"),
-        Entry("b.pbi", "Procedure \xCE\xA3\xCE\xA9()\r\n"),  // Greek capitals
+        Entry("\xC3\x9C"
+              "bung/a.pbi",
+              "; \xC3\x9C"
+              "berlauf der Gr\xC3\x96\xC3\x9F"
+              "e\r\n"),
+        Entry("b.pbi", "Procedure \xCE\xA3\xCE\xA9()\r\n"), // Greek capitals
     };
-    EXPECT_EQ(Found(entries, "\xC3\xBC" "berlauf"), (std::vector<std::string>{"\xC3\xBC" "bung/a.pbi"}));
-    EXPECT_EQ(Found(entries, "gr\xC3\xB6\xC3\x9F" "e"), (std::vector<std::string>{"\xC3\xBC" "bung/a.pbi"}));
+    EXPECT_EQ(Found(entries,
+                    "\xC3\xBC"
+                    "berlauf"),
+              (std::vector<std::string>{"\xC3\xBC"
+                                        "bung/a.pbi"}));
+    EXPECT_EQ(Found(entries,
+                    "gr\xC3\xB6\xC3\x9F"
+                    "e"),
+              (std::vector<std::string>{"\xC3\xBC"
+                                        "bung/a.pbi"}));
     EXPECT_EQ(Found(entries, "\xCF\x83\xCF\x89"), (std::vector<std::string>{"b.pbi"}));
 }
 
@@ -72,9 +85,12 @@ TEST(Matcher, FuzzyTakesWholeCharacters)
         bool found;
     };
     const Case cases[] = {
-        {"net/httpget.pbi", "ngt", true}, {"net/httpget.pbi", "tgn", false}, {"abc", "", true},
+        {"net/httpget.pbi", "ngt", true},
+        {"net/httpget.pbi", "tgn", false},
+        {"abc", "", true},
         // U+00E9 is C3 A9; U+00C3 U+00A9 spelled apart must not make it.
-        {"\xC3\x83\xC2\xA9", "\xC3\xA9", false}, {"x\xC3\xA9y", "\xC3\xA9y", true},
+        {"\xC3\x83\xC2\xA9", "\xC3\xA9", false},
+        {"x\xC3\xA9y", "\xC3\xA9y", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FuzzyContains(c.text, c.term), c.found) << c.text << " / " << c.term;
@@ -87,13 +103,12 @@ TEST(Matcher, WhenAQueryNarrowsTheOneBefore)
         bool narrows;
     };
     const Case cases[] = {
-        {{"ht"}, {"htt"}, true},        {{"ht"}, {"ht"}, true},         {{"ht"}, {"ht", "x"}, true},
-        {{"ht", "x"}, {"ht"}, false},   {{"htt"}, {"ht"}, false},       {{"ab"}, {"xab"}, false},
-        {{}, {"a"}, false},
+        {{"ht"}, {"htt"}, true},  {{"ht"}, {"ht"}, true},   {{"ht"}, {"ht", "x"}, true}, {{"ht", "x"}, {"ht"}, false},
+        {{"htt"}, {"ht"}, false}, {{"ab"}, {"xab"}, false}, {{}, {"a"}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrows(c.earlier, c.later), c.narrows) << ::testing::PrintToString(c.earlier) << " -> "
-                                                          << ::testing::PrintToString(c.later);
+        EXPECT_EQ(Narrows(c.earlier, c.later), c.narrows)
+            << ::testing::PrintToString(c.earlier) << " -> " << ::testing::PrintToString(c.later);
 }
 
-}  // namespace
+} // namespace

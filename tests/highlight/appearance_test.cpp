@@ -93,4 +93,4 @@ TEST(Appearance, ColoursTabsAndText)
     EXPECT_EQ(view.View().TextLength(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ void RegisterFoldWords(int id)
 struct FoldCase {
     const char* name;
     std::string text;
-    std::vector<int> levels;  // every line of the document, the empty last one included
+    std::vector<int> levels; // every line of the document, the empty last one included
 };
 
 TEST(Folding, LevelsOfBlocks)
@@ -59,7 +59,8 @@ TEST(Folding, RestyleFromLineFiveStartsAtLineFour)
     const long lineFour = view.View().PositionFromLine(4);
     const std::vector<int> styles = view.StoredStyles();
     for (long i = 0; i < static_cast<long>(styles.size()); ++i)
-        EXPECT_EQ(styles[static_cast<std::size_t>(i)], i < lineFour ? 7 : wholeStyles[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(styles[static_cast<std::size_t>(i)], i < lineFour ? 7 : wholeStyles[static_cast<std::size_t>(i)])
+            << i;
     EXPECT_EQ(view.View().EndStyled(), view.View().TextLength());
     EXPECT_EQ(view.FoldLevels(), whole);
 
@@ -90,9 +91,9 @@ TEST(Folding, MarginClickTogglesHeadersOnly)
     EXPECT_TRUE(visible(3));
     click(0, 2);
     EXPECT_TRUE(visible(1));
-    click(0, 1);  // not the fold margin
+    click(0, 1); // not the fold margin
     EXPECT_TRUE(visible(1));
-    click(1, 2);  // not a header
+    click(1, 2); // not a header
     EXPECT_TRUE(visible(1));
     EXPECT_TRUE(visible(2));
 }
@@ -132,7 +133,7 @@ TEST(Folding, NeedShownOpensAHeaderAtTheRangeEnd)
     n.length = 0;
     OnNotify(view.Id(), n);
     EXPECT_TRUE(visible(1));
-    EXPECT_TRUE(visible(2));  // the If block at the end of the range opened too
+    EXPECT_TRUE(visible(2)); // the If block at the end of the range opened too
 }
 
-}  // namespace
+} // namespace

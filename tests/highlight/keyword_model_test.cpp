@@ -61,7 +61,7 @@ TEST(KeywordModel, CaseRules)
     TestView insensitive(LineNumbers | Folding, 41);
     TestView sensitive(LineNumbers | Folding | CaseSensitive, 42);
     for (const TestView* v : {&insensitive, &sensitive})
-        AddKeywords(v->Id(), QString::fromUtf8("EndIf \xC3\x84rger"), 1, Word);  // Ärger
+        AddKeywords(v->Id(), QString::fromUtf8("EndIf \xC3\x84rger"), 1, Word); // Ärger
 
     struct Case {
         const char* word;
@@ -69,13 +69,10 @@ TEST(KeywordModel, CaseRules)
         bool inSensitive;
     };
     const Case cases[] = {
-        {"EndIf", true, true},
-        {"endif", true, false},
-        {"ENDIF", true, false},
-        {"\xC3\xA4rger", true, false},  // ärger
-        {"\xC3\x84RGER", true, false},  // ÄRGER
-        {"\xC3\x84rger", true, true},
-        {"End", false, false},
+        {"EndIf", true, true},         {"endif", true, false},
+        {"ENDIF", true, false},        {"\xC3\xA4rger", true, false}, // ärger
+        {"\xC3\x84RGER", true, false},                                // ÄRGER
+        {"\xC3\x84rger", true, true},  {"End", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -149,12 +146,13 @@ TEST(KeywordModel, SetUpMessages)
     EXPECT_EQ(view.Send(Sci::SCI_GETMARGINWIDTHN, 1), 0);
     EXPECT_EQ(view.Send(Sci::SCI_GETMARGINSENSITIVEN, 2), 1);
     EXPECT_EQ(static_cast<unsigned long>(view.Send(Sci::SCI_GETMARGINMASKN, 2)) & 0xFFFFFFFFu, 0xFE000000u);
-    const std::pair<int, int> markers[] = {
-        {Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARK_BOXMINUS}, {Sci::SC_MARKNUM_FOLDER, Sci::SC_MARK_BOXPLUS},
-        {Sci::SC_MARKNUM_FOLDERSUB, Sci::SC_MARK_VLINE}, {Sci::SC_MARKNUM_FOLDERTAIL, Sci::SC_MARK_LCORNER},
-        {Sci::SC_MARKNUM_FOLDEREND, Sci::SC_MARK_BOXPLUSCONNECTED},
-        {Sci::SC_MARKNUM_FOLDEROPENMID, Sci::SC_MARK_BOXMINUSCONNECTED},
-        {Sci::SC_MARKNUM_FOLDERMIDTAIL, Sci::SC_MARK_TCORNER}};
+    const std::pair<int, int> markers[] = {{Sci::SC_MARKNUM_FOLDEROPEN, Sci::SC_MARK_BOXMINUS},
+                                           {Sci::SC_MARKNUM_FOLDER, Sci::SC_MARK_BOXPLUS},
+                                           {Sci::SC_MARKNUM_FOLDERSUB, Sci::SC_MARK_VLINE},
+                                           {Sci::SC_MARKNUM_FOLDERTAIL, Sci::SC_MARK_LCORNER},
+                                           {Sci::SC_MARKNUM_FOLDEREND, Sci::SC_MARK_BOXPLUSCONNECTED},
+                                           {Sci::SC_MARKNUM_FOLDEROPENMID, Sci::SC_MARK_BOXMINUSCONNECTED},
+                                           {Sci::SC_MARKNUM_FOLDERMIDTAIL, Sci::SC_MARK_TCORNER}};
     for (const auto& [marker, symbol] : markers)
         EXPECT_EQ(view.Send(Sci::SCI_MARKERSYMBOLDEFINED, marker), symbol) << marker;
 }
@@ -190,4 +188,4 @@ TEST(KeywordModel, LineNumberMarginGrowsWithTheDigits)
     EXPECT_EQ(view.Send(Sci::SCI_GETMARGINWIDTHN, 0), ninetyNine + 10 + 10);
 }
 
-}  // namespace
+} // namespace

@@ -42,10 +42,11 @@ std::string DumpOfTokens(int viewId)
         const long end = start + LineLengthAt(bytes + start, static_cast<long>(text.size()) - start);
         for (long position = start; position < end;) {
             long runEnd = position + 1;
-            while (runEnd < end && styles[static_cast<std::size_t>(runEnd)] == styles[static_cast<std::size_t>(position)])
+            while (runEnd < end
+                   && styles[static_cast<std::size_t>(runEnd)] == styles[static_cast<std::size_t>(position)])
                 ++runEnd;
-            std::snprintf(field, sizeof field, "%s%dx%ld", position == start ? "" : " ", styles[static_cast<std::size_t>(position)],
-                          runEnd - position);
+            std::snprintf(field, sizeof field, "%s%dx%ld", position == start ? "" : " ",
+                          styles[static_cast<std::size_t>(position)], runEnd - position);
             out += field;
             position = runEnd;
         }
@@ -56,17 +57,14 @@ std::string DumpOfTokens(int viewId)
 }
 
 class SampleSourcesTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override
     {
         qputenv("PB_TOOL_Preferences", QUILLBOX_SOURCE_DIR "/tests/highlight/ide.prefs");
         sources_ = SampleSources();
         ASSERT_FALSE(sources_.isEmpty());
     }
-    void TearDown() override
-    {
-        qunsetenv("PB_TOOL_Preferences");
-    }
+    void TearDown() override { qunsetenv("PB_TOOL_Preferences"); }
     QStringList sources_;
 };
 
@@ -111,4 +109,4 @@ TEST_F(SampleSourcesTest, ScrollingAShownViewMatchesTheWholePass)
     }
 }
 
-}  // namespace
+} // namespace

@@ -70,8 +70,8 @@ TEST(StylingPass, EveryKindOfLineEnd)
     SetText(view.Id(), std::string_view("If\rb\nIf\r\n\r\rd"));
     const TokenRecorder recorder = PassTokens(view.Id());
     StyleLines(view.Id(), 0, -1, -1);
-    const std::vector<std::pair<int, int>> expected = {
-        {2, 1}, {1, 32}, {1, 32}, {1, 32}, {2, 1}, {1, 32}, {1, 32}, {1, 32}, {1, 32}, {1, 32}};
+    const std::vector<std::pair<int, int>> expected = {{2, 1},  {1, 32}, {1, 32}, {1, 32}, {2, 1},
+                                                       {1, 32}, {1, 32}, {1, 32}, {1, 32}, {1, 32}};
     EXPECT_EQ(recorder.tokens, expected);
     const std::vector<int> levels = {0x2400, 0x401, 0x2401, 0x402, 0x402, 0x402};
     EXPECT_EQ(view.FoldLevels(), levels);
@@ -98,9 +98,8 @@ TEST(StylingPass, ScanNumber)
         int digits;
     };
     const Case cases[] = {
-        {"10", 2, 2}, {"1.5", 3, 2}, {".5", 2, 1}, {"1.", 2, 1}, {"1.2.3", 0, 0}, {"12abc", 0, 0},
-        {"1e5", 0, 0}, {"$FF", 0, 0}, {"%101", 0, 0}, {"12 x", 2, 2}, {"12+3", 2, 2}, {"7\r\n", 1, 1},
-        {".", 1, 0}, {"", 0, 0},
+        {"10", 2, 2},  {"1.5", 3, 2},  {".5", 2, 1},   {"1.", 2, 1},   {"1.2.3", 0, 0}, {"12abc", 0, 0}, {"1e5", 0, 0},
+        {"$FF", 0, 0}, {"%101", 0, 0}, {"12 x", 2, 2}, {"12+3", 2, 2}, {"7\r\n", 1, 1}, {".", 1, 0},     {"", 0, 0},
     };
     TestView view;
     RegisterTokenizerCase(view.Id());
@@ -111,7 +110,8 @@ TEST(StylingPass, ScanNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string text = c.text;
-        const NumberScan scan = ScanNumber(probe, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        const NumberScan scan =
+            ScanNumber(probe, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         EXPECT_EQ(scan.length, c.length);
         if (c.length > 0)
             EXPECT_EQ(scan.digits, c.digits);
@@ -138,4 +138,4 @@ TEST(StylingPass, LineEndsAreTokensAndTheLastEmptyLineNone)
     EXPECT_EQ(recorder.levels.size(), 3u);
 }
 
-}  // namespace
+} // namespace

@@ -18,9 +18,8 @@ using namespace Highlighter;
 
 // One highlighted view inside a hidden parent, freed at the end of the test.
 class TestView {
- public:
-    explicit TestView(int options = LineNumbers | Folding, int id = 40)
-        : parent_(std::make_unique<QWidget>()), id_(id)
+public:
+    explicit TestView(int options = LineNumbers | Folding, int id = 40) : parent_(std::make_unique<QWidget>()), id_(id)
     {
         created_ = CreateView(id_, parent_.get(), 0, 0, 400, 300, options);
     }
@@ -67,7 +66,7 @@ class TestView {
         return levels;
     }
 
- private:
+private:
     std::unique_ptr<QWidget> parent_;
     int id_;
     int created_ = 0;
@@ -104,9 +103,10 @@ inline TokenRecorder PassTokens(int viewId, long lastLine = -1, long endPosition
     RefreshByteClasses(state);
     state.foldLevel = kFoldBase;
     TokenRecorder recorder;
-    ScanLines(state, bytes, length, 0, lastLine == -1 || lastLine >= lines ? lines - 1 : lastLine,
-              endPosition == -1 ? length : endPosition,
-              [](long, const unsigned char* at, long left) { return LineLengthAt(at, left); }, recorder);
+    ScanLines(
+        state, bytes, length, 0, lastLine == -1 || lastLine >= lines ? lines - 1 : lastLine,
+        endPosition == -1 ? length : endPosition,
+        [](long, const unsigned char* at, long left) { return LineLengthAt(at, left); }, recorder);
     return recorder;
 }
 
@@ -129,4 +129,4 @@ inline void RegisterTokenizerCase(int id)
     AddKeywords(id, QStringLiteral("("), 9, Suffix);
 }
 
-}  // namespace highlight_test
+} // namespace highlight_test

@@ -1,4 +1,5 @@
-// Tool handles from the environment that overflow 64 bits, run on, or hold no number: never a fault, and the low 32 bits stay exact.
+// Tool handles from the environment that overflow 64 bits, run on, or hold no number: never a fault, and the low 32
+// bits stay exact.
 #include "ide/tool_handle.h"
 
 #include <QByteArray>

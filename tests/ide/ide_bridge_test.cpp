@@ -44,7 +44,7 @@ TEST(PasteIntoIde, WithoutAnIdeWindowShowsOnlyTheMessage)
 {
     struct Case {
         const char* name;
-        const char* handle;   // nullptr: the variable is not set
+        const char* handle; // nullptr: the variable is not set
     };
     const Case cases[] = {
         {"not set", nullptr},
@@ -88,24 +88,55 @@ TEST(PasteIntoIde, EachOutcomePutsTheUsersTextBackWhenKnown)
         Steps steps;
     };
     const Case cases[] = {
-        {"pasted", [](RecordingPasteBackend&) {}, PasteOutcome::Pasted, true, true,
+        {"pasted",
+         [](RecordingPasteBackend&) {},
+         PasteOutcome::Pasted,
+         true,
+         true,
          {"set " + line, "activate", "ctrl+v", restore}},
         {"text already there: nothing to wait for",
          [](RecordingPasteBackend& d) { d.clipboard = QStringLiteral("XIncludeFile \"a.pbi\""); },
-         PasteOutcome::Pasted, false, false, {"activate", "ctrl+v", "set " + line}},
-        {"the IDE never fetches", [](RecordingPasteBackend& d) { d.ideFetches = false; }, PasteOutcome::Pasted,
-         true, false, {"set " + line, "activate", "ctrl+v", restore}},
-        {"clipboard not taken", [](RecordingPasteBackend& d) { d.clipboardTakes = false; },
-         PasteOutcome::ClipboardNotTaken, false, false, {"set " + line}},
-        {"IDE not activated", [](RecordingPasteBackend& d) { d.ideComesForward = false; },
-         PasteOutcome::IdeNotActivated, true, false, {"set " + line, "activate", restore}},
-        {"keys not sent", [](RecordingPasteBackend& d) { d.keysGo = false; }, PasteOutcome::KeysNotSent, true,
-         false, {"set " + line, "activate", "ctrl+v", restore}},
-        {"keys held", [](RecordingPasteBackend& d) { d.keysStayDown = true; }, PasteOutcome::KeysHeld, true, true,
+         PasteOutcome::Pasted,
+         false,
+         false,
+         {"activate", "ctrl+v", "set " + line}},
+        {"the IDE never fetches",
+         [](RecordingPasteBackend& d) { d.ideFetches = false; },
+         PasteOutcome::Pasted,
+         true,
+         false,
+         {"set " + line, "activate", "ctrl+v", restore}},
+        {"clipboard not taken",
+         [](RecordingPasteBackend& d) { d.clipboardTakes = false; },
+         PasteOutcome::ClipboardNotTaken,
+         false,
+         false,
+         {"set " + line}},
+        {"IDE not activated",
+         [](RecordingPasteBackend& d) { d.ideComesForward = false; },
+         PasteOutcome::IdeNotActivated,
+         true,
+         false,
+         {"set " + line, "activate", restore}},
+        {"keys not sent",
+         [](RecordingPasteBackend& d) { d.keysGo = false; },
+         PasteOutcome::KeysNotSent,
+         true,
+         false,
+         {"set " + line, "activate", "ctrl+v", restore}},
+        {"keys held",
+         [](RecordingPasteBackend& d) { d.keysStayDown = true; },
+         PasteOutcome::KeysHeld,
+         true,
+         true,
          {"set " + line, "activate", "ctrl+v", restore}},
         // Neither a part of it nor an empty text is what the user had.
-        {"the user's text unknown: nothing put back", [](RecordingPasteBackend& d) { d.clipboardKnown = false; },
-         PasteOutcome::Pasted, true, true, {"set " + line, "activate", "ctrl+v"}},
+        {"the user's text unknown: nothing put back",
+         [](RecordingPasteBackend& d) { d.clipboardKnown = false; },
+         PasteOutcome::Pasted,
+         true,
+         true,
+         {"set " + line, "activate", "ctrl+v"}},
     };
     qputenv("PB_TOOL_MainWindow", "42");
     for (const Case& c : cases) {

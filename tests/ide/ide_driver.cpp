@@ -29,7 +29,9 @@ const char* OutcomeName(PasteOutcome outcome)
 
 int Usage()
 {
-    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read (status 3: unknown) | key-state | run-or-open TARGET\n", stderr);
+    std::fputs("usage: ide-driver paste TEXT [RETRY_MS [FETCH_MS]] | copy TEXT | copy-file PATH | read (status 3: "
+               "unknown) | key-state | run-or-open TARGET\n",
+               stderr);
     return 2;
 }
 

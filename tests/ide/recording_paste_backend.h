@@ -10,13 +10,13 @@
 class RecordingPasteBackend final : public PasteBackend {
 public:
     // How the desktop behaves.
-    std::uint32_t ide = 42;          // the window the tool handle resolves to
-    bool clipboardTakes = true;      // SetClipboardText makes the text the clipboard's
-    bool ideComesForward = true;     // ActivateWindow makes the IDE active
-    bool keysGo = true;              // SendKeyEvents succeeds
-    bool keysStayDown = false;       // KeyIsDown reads down for ever
-    bool ideFetches = true;          // the IDE fetches the text once the keys are sent
-    bool clipboardKnown = true;      // the user's text can be read whole
+    std::uint32_t ide = 42;      // the window the tool handle resolves to
+    bool clipboardTakes = true;  // SetClipboardText makes the text the clipboard's
+    bool ideComesForward = true; // ActivateWindow makes the IDE active
+    bool keysGo = true;          // SendKeyEvents succeeds
+    bool keysStayDown = false;   // KeyIsDown reads down for ever
+    bool ideFetches = true;      // the IDE fetches the text once the keys are sent
+    bool clipboardKnown = true;  // the user's text can be read whole
 
     QString clipboard = QStringLiteral("the user's text");
     // Each step once, however often it was retried in a row.

@@ -55,12 +55,24 @@ const std::vector<LibraryCase>& Cases()
 {
     static const std::vector<LibraryCase> cases = {
         {"root is a file",
-         [](const std::string& base) { Touch(base + "file.pb"); return base + "file.pb"; }, {}},
+         [](const std::string& base) {
+             Touch(base + "file.pb");
+             return base + "file.pb";
+         },
+         {}},
         {"root is missing", [](const std::string& base) { return base + "missing"; }, {}},
         {"root is a dangling link",
-         [](const std::string& base) { fs::create_symlink(base + "gone", base + "root"); return base + "root"; }, {}},
+         [](const std::string& base) {
+             fs::create_symlink(base + "gone", base + "root");
+             return base + "root";
+         },
+         {}},
         {"root is a link to itself",
-         [](const std::string& base) { fs::create_symlink(base + "root", base + "root"); return base + "root"; }, {}},
+         [](const std::string& base) {
+             fs::create_symlink(base + "root", base + "root");
+             return base + "root";
+         },
+         {}},
         {"root is a link to a folder",
          [](const std::string& base) {
              fs::create_directory(base + "real");
@@ -127,8 +139,10 @@ TEST(SourceTreeBadInput, ShowsWhatCanBeShown)
         // Every item's path is the bytes on disk below the root.
         for (int i = 0; i < tree.ItemCount(); ++i) {
             tree.SelectIndex(i);
-            EXPECT_EQ(tree.GetSelectedPath(), root + "/" + c.expected[static_cast<std::size_t>(i)].substr(
-                                                     c.expected[static_cast<std::size_t>(i)].find(' ') + 1));
+            EXPECT_EQ(tree.GetSelectedPath(),
+                      root + "/"
+                          + c.expected[static_cast<std::size_t>(i)].substr(
+                              c.expected[static_cast<std::size_t>(i)].find(' ') + 1));
             EXPECT_FALSE(tree.Control()->model()->data(tree.Control()->currentIndex()).toString().isEmpty());
         }
         tree.Refresh();

@@ -88,11 +88,11 @@ TEST(EntryNames, EntriesAndExamples)
         const char* name;
         bool entry;
     } cases[] = {
-        {"Foo.pb", true},           {"Foo.PBI", true},          {"Foo.pbp", true},
-        {"Foo.pbx", false},         {"Foo.txt", false},         {"Foo", false},
-        {"Foo_Example.pb", false},  {"Foo_EXAMPLE.pbi", false}, {"Bar_example.pbp", false},
-        {"Example.pb", true},       {"_example.pb", false},     {"x_examples.pb", true},
-        {"Lib.pb.txt", false},      {"a.b_Example.pb", false},
+        {"Foo.pb", true},          {"Foo.PBI", true},          {"Foo.pbp", true},
+        {"Foo.pbx", false},        {"Foo.txt", false},         {"Foo", false},
+        {"Foo_Example.pb", false}, {"Foo_EXAMPLE.pbi", false}, {"Bar_example.pbp", false},
+        {"Example.pb", true},      {"_example.pb", false},     {"x_examples.pb", true},
+        {"Lib.pb.txt", false},     {"a.b_Example.pb", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(library::IsLibraryEntry(c.name), c.entry) << c.name;
@@ -120,7 +120,9 @@ TEST(EntryNames, ListingOrder)
         {"dot before underscore", "alpha.pb", "Alpha_Example.pb"},
         {"prefix first", "Net", "net.pb"},
         {"accented upper case", "\xC3\x89", "\xC3\xA9"},
-        {"accented letter after ascii", "Ez", "\xC3\xA9" "a"},
+        {"accented letter after ascii", "Ez",
+         "\xC3\xA9"
+         "a"},
         {"invalid utf-8 after letters", "f", "\xE9"},
     };
     for (const auto& c : cases) {

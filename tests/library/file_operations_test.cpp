@@ -45,7 +45,8 @@ std::string IncludedFile(const std::string& example)
     const auto close = open == std::string::npos ? open : text.find('"', open + start.size());
     if (close == std::string::npos)
         return {};
-    const fs::path named = fs::path(example).parent_path() / text.substr(open + start.size(), close - open - start.size());
+    const fs::path named =
+        fs::path(example).parent_path() / text.substr(open + start.size(), close - open - start.size());
     return fs::is_regular_file(named) ? named.string() : std::string();
 }
 
@@ -211,8 +212,8 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
          "Tools.pb_Example.pb", bom, bom + "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
         {"ansi", FileEncoding::Ansi, QStringLiteral("Tools.pb"), "Tools.pb.pb", "Tools.pb_Example.pb", "",
          "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
-        {"utf-8 non-ascii", FileEncoding::Utf8, QStringLiteral("Caf\u00e9"), "Caf\xC3\xA9.pb",
-         "Caf\xC3\xA9_Example.pb", bom, bom + "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n\r\n"},
+        {"utf-8 non-ascii", FileEncoding::Utf8, QStringLiteral("Caf\u00e9"), "Caf\xC3\xA9.pb", "Caf\xC3\xA9_Example.pb",
+         bom, bom + "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n\r\n"},
         {"ansi non-ascii", FileEncoding::Ansi, QStringLiteral("Caf\u00e9 \u20ac"), "Caf\xC3\xA9 \xE2\x82\xAC.pb",
          "Caf\xC3\xA9 \xE2\x82\xAC_Example.pb", "", "XIncludeFile \"Caf\xC3\xA9 \xE2\x82\xAC.pb\"\r\n\r\n"},
     };
@@ -237,8 +238,8 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
         EXPECT_EQ(ask.text, QStringLiteral("Type in a name for the new file:"));
         EXPECT_EQ(ask.defaultText, QStringLiteral("New file"));
         EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
-                  QStringLiteral("An Example file does not exist for \"") + Q(c.file) +
-                      QStringLiteral("\"! Do you want to create one?"));
+                  QStringLiteral("An Example file does not exist for \"") + Q(c.file)
+                      + QStringLiteral("\"! Do you want to create one?"));
     }
 }
 
@@ -250,8 +251,8 @@ TEST_F(FileOperationsTest, NewSourceNeverOverwrites)
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::Message);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
-    EXPECT_EQ(dialogs_.ShownDialogs()[1].text, QStringLiteral("Coudn't create the file \"") + Q(lib_) +
-                                                   QStringLiteral("Old.pb\"!"));
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              QStringLiteral("Coudn't create the file \"") + Q(lib_) + QStringLiteral("Old.pb\"!"));
     EXPECT_EQ(Read(lib_ + "Old.pb"), "keep me");
     EXPECT_FALSE(fs::exists(lib_ + "Old_Example.pb"));
     EXPECT_TRUE(opened_.empty());
@@ -427,8 +428,8 @@ TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
     UseTrashIn(lib_ + "Readme.pb/share");
     const std::string entry = lib_ + "Net/Tcp.pbi";
     const std::string example = lib_ + "Net/Tcp_Example.pbi";
-    const QString second = QStringLiteral("\"") + Q(entry) +
-                           QStringLiteral("\" cannot be moved to the trash.\nDelete it for good? This cannot be undone.");
+    const QString second = QStringLiteral("\"") + Q(entry)
+        + QStringLiteral("\" cannot be moved to the trash.\nDelete it for good? This cannot be undone.");
 
     dialogs_.AnswerYesNo(true);
     dialogs_.AnswerYesNo(false);
@@ -455,15 +456,14 @@ TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
     QDir::setCurrent(oldCurrent);
 }
 
-
 const std::string kExampleBytes = "\xEF\xBB\xBFXIncludeFile \"Net.pbi\"\r\n\r\n; uses Net.pbi\r\n";
 
 struct RenameRow {
     const char* name;
     std::string selected; // below lib/
     QString typed;
-    std::string renamed;  // the new path below lib/, "" when nothing changed
-    QString message;      // the message shown after the dialog, if any
+    std::string renamed;    // the new path below lib/, "" when nothing changed
+    QString message;        // the message shown after the dialog, if any
     std::string stray = {}; // a file made below lib/ first
 };
 
@@ -526,8 +526,7 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
             EXPECT_FALSE(fs::exists(lib_ + "Net.pbi"));
             EXPECT_FALSE(fs::exists(lib_ + "Net_Example.pbi"));
             EXPECT_EQ(Read(renamed), "; net\r\n");
-            EXPECT_EQ(Read(newExample),
-                      "\xEF\xBB\xBFXIncludeFile \"" + row.renamed + "\"\r\n\r\n; uses Net.pbi\r\n");
+            EXPECT_EQ(Read(newExample), "\xEF\xBB\xBFXIncludeFile \"" + row.renamed + "\"\r\n\r\n; uses Net.pbi\r\n");
             fs::remove(renamed);
             fs::remove(newExample);
         } else if (isFolder && !renamed.empty()) {
@@ -553,8 +552,8 @@ TEST_F(FileOperationsTest, APairWhoseExampleCannotFollowIsPutBack)
 {
     // The example went away after the tree was scanned: the entry keeps its name.
     Write(lib_ + "Net.pbi", "; net\r\n");
-    const auto result = library::MoveEntryPair(lib_ + "Net.pbi", lib_ + "Web.pbi", lib_ + "Net_Example.pbi",
-                                               lib_ + "Web_Example.pbi");
+    const auto result =
+        library::MoveEntryPair(lib_ + "Net.pbi", lib_ + "Web.pbi", lib_ + "Net_Example.pbi", lib_ + "Web_Example.pbi");
     EXPECT_EQ(result.outcome, platform::MoveOutcome::Failed);
     EXPECT_EQ(Read(lib_ + "Net.pbi"), "; net\r\n");
     EXPECT_FALSE(fs::exists(lib_ + "Web.pbi"));
@@ -619,7 +618,8 @@ TEST_F(FileOperationsTest, MoveTakesTheExampleAndNeverOverwrites)
 TEST_F(FileOperationsTest, MoveAcrossFileSystemsIsRefused)
 {
     // Shared memory is a file system of its own on Linux.
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     QTemporaryDir other(QStringLiteral("/dev/shm/quillbox-test-XXXXXX"));
     if (!other.isValid() || ::stat(lib_.c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0
         || here.st_dev == there.st_dev)
@@ -628,9 +628,9 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsIsRefused)
     EXPECT_EQ(operations_.MoveEntry(lib_ + "Net/Tcp.pbi", lib_ + "Net/Tcp_Example.pbi", folder), "");
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
     EXPECT_EQ(dialogs_.ShownDialogs()[0].text,
-              QStringLiteral("\"") + Q(folder) +
-                  QStringLiteral("\" is on another file system than \"Tcp.pbi\", and Quillbox moves only within one "
-                                 "file system; nothing was moved."));
+              QStringLiteral("\"") + Q(folder)
+                  + QStringLiteral("\" is on another file system than \"Tcp.pbi\", and Quillbox moves only within one "
+                                   "file system; nothing was moved."));
     EXPECT_EQ(Read(lib_ + "Net/Tcp.pbi"), "; tcp\r\n");
     EXPECT_EQ(Read(lib_ + "Net/Tcp_Example.pbi"), "; tcp example\r\n");
     EXPECT_TRUE(fs::is_empty(folder));

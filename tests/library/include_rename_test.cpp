@@ -36,12 +36,12 @@ TEST(RenameIncludeLine, RewritesTheLineInTheFilesOwnEncoding)
     } rows[] = {
         {"utf-8 as an example is written", bom + "XIncludeFile \"Net.pbi\"\r\n\r\n", "Net.pbi", "Web.pbi",
          bom + "XIncludeFile \"Web.pbi\"\r\n\r\n"},
-        {"the rest keeps its bytes, broken ones too", bom + "; \xFF\r\nXIncludeFile \"Net.pbi\"\nNet.pbi\r",
-         "Net.pbi", "Caf\xC3\xA9.pbi", bom + "; \xFF\r\nXIncludeFile \"Caf\xC3\xA9.pbi\"\nNet.pbi\r"},
+        {"the rest keeps its bytes, broken ones too", bom + "; \xFF\r\nXIncludeFile \"Net.pbi\"\nNet.pbi\r", "Net.pbi",
+         "Caf\xC3\xA9.pbi", bom + "; \xFF\r\nXIncludeFile \"Caf\xC3\xA9.pbi\"\nNet.pbi\r"},
         {"every such line", bom + "XIncludeFile \"A.pb\"\r\nXIncludeFile \"A.pb\"\r\n", "A.pb", "B.pb",
          bom + "XIncludeFile \"B.pb\"\r\nXIncludeFile \"B.pb\"\r\n"},
-        {"other files stay named", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n",
-         "Net.pbi", "Web.pbi", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n"},
+        {"other files stay named", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n", "Net.pbi",
+         "Web.pbi", bom + "XIncludeFile \"Net.pbi.bak\"\r\nXIncludeFile \"Sub/Net.pbi\"\r\n"},
         {"ansi, the name's own bytes as Quillbox writes them", "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n; \x80\r\n",
          "Caf\xC3\xA9.pb", "Th\xC3\xA9.pb", "XIncludeFile \"Th\xC3\xA9.pb\"\r\n; \x80\r\n"},
         {"ansi, the name in the code page", "XIncludeFile \"Caf\xE9.pb\"\r\n; \x80\r\n", "Caf\xC3\xA9.pb",
@@ -50,11 +50,15 @@ TEST(RenameIncludeLine, RewritesTheLineInTheFilesOwnEncoding)
          "\xFF\xFE" + Utf16(renamed16, false)},
         {"utf-16 big-endian", "\xFE\xFF" + Utf16(line16, true), "Net.pbi", "Web.pbi",
          "\xFE\xFF" + Utf16(renamed16, true)},
-        {"utf-32 big-endian", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"N.pb\"\r\n"),
-         "N.pb", "W\u00e9.pb", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"W\u00e9.pb\"\r\n")},
+        {"utf-32 big-endian", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"N.pb\"\r\n"), "N.pb",
+         "W\u00e9.pb", std::string("\x00\x00\xFE\xFF", 4) + Utf32BigEndian(U"XIncludeFile \"W\u00e9.pb\"\r\n")},
         // The bytes of the line, one byte off the units of the file, are no line of it.
-        {"utf-16 out of step", "\xFF\xFE" "A" + Utf16(u"XIncludeFile \"N.pb\"", false), "N.pb", "W.pb",
-         "\xFF\xFE" "A" + Utf16(u"XIncludeFile \"N.pb\"", false)},
+        {"utf-16 out of step",
+         "\xFF\xFE"
+         "A" + Utf16(u"XIncludeFile \"N.pb\"", false),
+         "N.pb", "W.pb",
+         "\xFF\xFE"
+         "A" + Utf16(u"XIncludeFile \"N.pb\"", false)},
     };
     for (const auto& row : rows) {
         std::string bytes = row.bytes;

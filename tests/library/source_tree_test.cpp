@@ -33,9 +33,9 @@ protected:
         root_ = base_ + "root/";
         for (const char* folder : {"root", "root/empty", "root/Lib.pb", "root/loop", "root/Net", "outside"})
             fs::create_directory(base_ + folder);
-        for (const char* file : {"alpha.pb", "Alpha_Example.pb", "beta.PBI", "Bar_example.pbp", "Example.pb",
-                                 "Foo.pbx", "notes.txt", "README", "zeta.pbp", "_under.pb", "Lib.pb/inner.pbi",
-                                 "Net/Tcp.pbi", "Net/Tcp_Example.pbi", "Net/Udp.pbi", "Net/Udp_Example.pb"})
+        for (const char* file : {"alpha.pb", "Alpha_Example.pb", "beta.PBI", "Bar_example.pbp", "Example.pb", "Foo.pbx",
+                                 "notes.txt", "README", "zeta.pbp", "_under.pb", "Lib.pb/inner.pbi", "Net/Tcp.pbi",
+                                 "Net/Tcp_Example.pbi", "Net/Udp.pbi", "Net/Udp_Example.pb"})
             Touch(root_ + file);
         Touch(root_ + "caf\xE9.pb"); // Latin-1, not UTF-8
         Touch(base_ + "outside/shared.pb");
@@ -51,7 +51,6 @@ protected:
         return std::make_unique<SourceTree>(2, &window_, root);
     }
 
-
     QTemporaryDir temp_;
     QWidget window_;
     std::string base_;
@@ -59,9 +58,9 @@ protected:
 };
 
 const std::vector<std::string> kFixtureItems = {
-    "0 alpha.pb",   "0 beta.PBI",      "0 caf\xE9.pb",  "0 empty/",    "0 Example.pb", "0 ext/",
-    "1 ext/shared.pb", "0 Lib.pb/",    "1 Lib.pb/inner.pbi", "0 loop/", "1 loop/back/", "0 Net/",
-    "1 Net/Tcp.pbi", "1 Net/Udp.pbi",  "0 zeta.pbp",   "0 _under.pb",
+    "0 alpha.pb",      "0 beta.PBI",    "0 caf\xE9.pb",       "0 empty/",    "0 Example.pb", "0 ext/",
+    "1 ext/shared.pb", "0 Lib.pb/",     "1 Lib.pb/inner.pbi", "0 loop/",     "1 loop/back/", "0 Net/",
+    "1 Net/Tcp.pbi",   "1 Net/Udp.pbi", "0 zeta.pbp",         "0 _under.pb",
 };
 
 TEST_F(SourceTreeTest, ScanShowsFoldersAndEntriesInListingOrder)
@@ -109,8 +108,8 @@ TEST_F(SourceTreeTest, QueriesAnswerForTheSelection)
     auto tree = MakeTree(root_);
     tree->SelectIndex(-1);
     EXPECT_EQ(tree->SelectedIndex(), -1);
-    for (const std::string& text : {tree->GetSelectedFolder(), tree->GetSelectedPath(),
-                                    tree->GetSelectedRelativePath(), tree->GetSelectedExamplePath()})
+    for (const std::string& text : {tree->GetSelectedFolder(), tree->GetSelectedPath(), tree->GetSelectedRelativePath(),
+                                    tree->GetSelectedExamplePath()})
         EXPECT_EQ(text, "");
 
     const struct {
@@ -189,8 +188,10 @@ TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
     const struct {
         const char* name;
         Qt::KeyboardModifiers keys;
-    } modifiers[] = {{"", Qt::NoModifier},       {"ctrl+", Qt::ControlModifier},
-                     {"shift+", Qt::ShiftModifier}, {"alt+", Qt::AltModifier},
+    } modifiers[] = {{"", Qt::NoModifier},
+                     {"ctrl+", Qt::ControlModifier},
+                     {"shift+", Qt::ShiftModifier},
+                     {"alt+", Qt::AltModifier},
                      {"ctrl+shift+", Qt::ControlModifier | Qt::ShiftModifier}};
     const int selected = 4;
     const int other = 1;

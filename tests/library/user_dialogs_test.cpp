@@ -60,7 +60,9 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
                      QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Mine"));
                      QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
                  },
-                 {}, {}, {}};
+                 {},
+                 {},
+                 {}};
     AnswerWhenShown(typed);
     EXPECT_EQ(dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file")),
               QStringLiteral("Mine"));
@@ -71,7 +73,9 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
                        QTest::keyClick(dialog->focusWidget(), Qt::Key_Delete);
                        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
                    },
-                   {}, {}, {}};
+                   {},
+                   {},
+                   {}};
     AnswerWhenShown(emptied);
     const QString none = dialogs.AskText(QStringLiteral("T"), QStringLiteral("Prompt:"), QStringLiteral("New file"));
     EXPECT_TRUE(none.isEmpty());

@@ -29,7 +29,8 @@ std::unique_ptr<T, FreeDeleter> Owned(T* p)
 
 xcb_atom_t Intern(xcb_connection_t* c, const char* name)
 {
-    auto reply = Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    auto reply = Owned(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -124,8 +125,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             xcb_disconnect(c);
             return 0;
-        default:
-            break;
+        default: break;
         }
     }
     xcb_disconnect(c);

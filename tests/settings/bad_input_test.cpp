@@ -1,4 +1,5 @@
-// Settings files that are binary, have huge lines or no final line end: readable keys still read, the rest gives defaults.
+// Settings files that are binary, have huge lines or no final line end: readable keys still read, the rest gives
+// defaults.
 #include "settings/preference_file.h"
 
 #include "platform/file_system.h"
@@ -42,10 +43,12 @@ TEST(PreferenceFileBadInput, ReadableKeysReadAndTheRestGivesDefaults)
         {"NUL inside a key name is part of it", "Splitter\x00Gadget = 3\r\n"s, "", "SplitterGadget", -7, 4},
         {"a megabyte line before the key", "[Editor]\r\nEditorFontName = " + megabyte + "\r\nEditorFontSize = 12\r\n",
          "Editor", "EditorFontSize", 12, 2},
-        {"the megabyte value itself", "[Editor]\r\nEditorFontName = " + megabyte + "\r\n", "Editor", "EditorFontName", 0,
-         megabyte.size()},
-        {"a megabyte of digits saturates", "SplitterGadget = " + digits, "", "SplitterGadget", INT32_MAX, digits.size()},
-        {"a megabyte of minus signs", "SplitterGadget = " + std::string(1 << 20, '-'), "", "SplitterGadget", 0, 1 << 20},
+        {"the megabyte value itself", "[Editor]\r\nEditorFontName = " + megabyte + "\r\n", "Editor", "EditorFontName",
+         0, megabyte.size()},
+        {"a megabyte of digits saturates", "SplitterGadget = " + digits, "", "SplitterGadget", INT32_MAX,
+         digits.size()},
+        {"a megabyte of minus signs", "SplitterGadget = " + std::string(1 << 20, '-'), "", "SplitterGadget", 0,
+         1 << 20},
         {"no final line end", "[Editor]\nEditorFontSize = 12", "Editor", "EditorFontSize", 12, 2},
         {"a final lone CR", "[Editor]\rEditorFontSize = 12\r", "Editor", "EditorFontSize", 12, 2},
         {"a group header without its bracket", "[Editor\nEditorFontSize = 9", "Editor", "EditorFontSize", 9, 1},

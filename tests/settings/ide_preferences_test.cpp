@@ -51,9 +51,10 @@ TEST(IdePreferences, TextEncodingDecidesNewFiles)
 TEST(IdePreferences, TreeTakesTheEditorsColoursAndFont)
 {
     TemporaryHome home;
-    WriteDefaultPreferences(home, "[Global]\r\nBackgroundColor = 255\r\n"
-                                  "[editor]\r\nBackgroundColor = 0\r\nBasicKeywordColor = 255\r\n"
-                                  "NormalTextColor = 65280\r\nEditorFontName = Consolas \r\nEditorFontSize = 12\r\n");
+    WriteDefaultPreferences(home,
+                            "[Global]\r\nBackgroundColor = 255\r\n"
+                            "[editor]\r\nBackgroundColor = 0\r\nBasicKeywordColor = 255\r\n"
+                            "NormalTextColor = 65280\r\nEditorFontName = Consolas \r\nEditorFontSize = 12\r\n");
     QTreeView tree;
     ApplyIdePreferences(tree);
     EXPECT_EQ(tree.palette().color(QPalette::Base), QColor(0, 0, 0));
@@ -69,7 +70,7 @@ TEST(IdePreferences, MissingValuesKeepTheTreesColoursAndGiveCourier10)
     const struct {
         const char* name;
         std::optional<std::string> file;
-        std::optional<QColor> background;  // none: the tree's own colour stays
+        std::optional<QColor> background; // none: the tree's own colour stays
     } rows[] = {
         {"NoFile", std::nullopt, std::nullopt},
         {"NoEditorGroup", "[Global]\r\nBackgroundColor = 255\r\nEditorFontSize = 20\r\n", std::nullopt},

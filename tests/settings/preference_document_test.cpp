@@ -47,7 +47,8 @@ TEST(PreferenceDocument, ReadsIntegersAsTheDialectDefines)
          "CompilerDefaults", "TextEncoding", kDefault},
         {"SecondHeaderOfSameGroupNeverReached", "[A]\r\nX = 1\r\n[B]\r\n[a]\r\nY = 2\r\n", "A", "Y", kDefault},
         {"PendingGroupReadsDefaults", "X = 1\r\n[G]\r\nX = 2\r\n", "Missing", "X", kDefault},
-        {"NonAsciiLettersNotFolded", "\xEF\xBB\xBF[\xC3\x89t\xC3\xA9]\r\nX = 1\r\n", "\xC3\xA9t\xC3\xA9", "X", kDefault},
+        {"NonAsciiLettersNotFolded", "\xEF\xBB\xBF[\xC3\x89t\xC3\xA9]\r\nX = 1\r\n", "\xC3\xA9t\xC3\xA9", "X",
+         kDefault},
         {"DollarHexReadsZero", "X = $1F\r\n", "", "X", 0},
         {"WordReadsZero", "X = many\r\n", "", "X", 0},
         {"NumberThenLetters", "X = 12px\r\n", "", "X", 12},
@@ -96,15 +97,11 @@ TEST(PreferenceDocument, ReadsTextTrimmedAndDecoded)
 
 TEST(PreferenceDocument, KeepsEachLineFormAsStored)
 {
-    const PreferenceDocument document = PreferenceDocument::FromFileBytes(
-        ";  two spaces\r\n;\r\n [G] tail\r\n  Key \t=  v \t\r\nbare key \r\n=5\r\n");
+    const PreferenceDocument document =
+        PreferenceDocument::FromFileBytes(";  two spaces\r\n;\r\n [G] tail\r\n  Key \t=  v \t\r\nbare key \r\n=5\r\n");
     const std::vector<PreferenceEntry> expected = {
-        {Kind::Comment, " two spaces", ""},
-        {Kind::Comment, "", ""},
-        {Kind::GroupHeader, "G", ""},
-        {Kind::Key, "Key", "v \t"},
-        {Kind::Key, "bare key", ""},
-        {Kind::Key, "", "5"},
+        {Kind::Comment, " two spaces", ""}, {Kind::Comment, "", ""},     {Kind::GroupHeader, "G", ""},
+        {Kind::Key, "Key", "v \t"},         {Kind::Key, "bare key", ""}, {Kind::Key, "", "5"},
     };
     EXPECT_EQ(document.Entries(), expected);
     // A two-byte file cannot hold the mark, so its bytes are Latin-1 text.
@@ -155,7 +152,7 @@ struct Placement {
     const char* group;
     const char* key;
     std::int32_t value;
-    std::string after;  // the written file without its leading mark and empty line
+    std::string after; // the written file without its leading mark and empty line
 };
 
 TEST(PreferenceDocument, WriteIntegerReplacesOrInsertsInTheSection)
@@ -166,8 +163,7 @@ TEST(PreferenceDocument, WriteIntegerReplacesOrInsertsInTheSection)
          "Splitter = 9\r\nSPLITTER = 2\r\n"},
         {"TopLevelGoesBeforeFirstHeader", "A = 1\r\n; c\r\n[G]\r\nB = 2\r\n", "", "C", 3,
          "A = 1\r\n; c\r\nC = 3\r\n[G]\r\nB = 2\r\n"},
-        {"TopLevelGoesFirstWhenFileStartsWithHeader", "[G]\r\nB = 2\r\n", "", "C", 3,
-         "C = 3\r\n[G]\r\nB = 2\r\n"},
+        {"TopLevelGoesFirstWhenFileStartsWithHeader", "[G]\r\nB = 2\r\n", "", "C", 3, "C = 3\r\n[G]\r\nB = 2\r\n"},
         {"GroupGetsItAfterItsLastEntry", "[G]\r\nB = 2\r\n;c\r\n[H]\r\nD = 4\r\n", "g", "E", 5,
          "[G]\r\nB = 2\r\n; c\r\nE = 5\r\n[H]\r\nD = 4\r\n"},
         {"LastGroupGetsItAtTheEnd", "[G]\r\nB = 2\r\n", "G", "E", 5, "[G]\r\nB = 2\r\nE = 5\r\n"},

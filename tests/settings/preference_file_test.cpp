@@ -127,13 +127,17 @@ TEST(PreferenceFile, SavingThroughALinkKeepsTheLinkAndReplacesItsFile)
     const struct {
         const char* name;
         std::function<void(const fs::path& home, const fs::path& dotfiles)> setup;
-        const char* target;   // below dotfiles; the file the save must write
+        const char* target; // below dotfiles; the file the save must write
     } rows[] = {
         {"relative link into another folder",
-         [](const fs::path& home, const fs::path&) { fs::create_symlink("../dotfiles/Quillbox.ini", home / "Quillbox.ini"); },
+         [](const fs::path& home, const fs::path&) {
+             fs::create_symlink("../dotfiles/Quillbox.ini", home / "Quillbox.ini");
+         },
          "Quillbox.ini"},
         {"absolute link",
-         [](const fs::path& home, const fs::path& dotfiles) { fs::create_symlink(dotfiles / "Quillbox.ini", home / "Quillbox.ini"); },
+         [](const fs::path& home, const fs::path& dotfiles) {
+             fs::create_symlink(dotfiles / "Quillbox.ini", home / "Quillbox.ini");
+         },
          "Quillbox.ini"},
         // Each relative target counts from its own link's folder.
         {"chain of links",
@@ -144,7 +148,9 @@ TEST(PreferenceFile, SavingThroughALinkKeepsTheLinkAndReplacesItsFile)
          "deep/real.ini"},
         // The link was made before its file: the save creates the file there.
         {"link to a file not there yet",
-         [](const fs::path& home, const fs::path&) { fs::create_symlink("../dotfiles/Fresh.ini", home / "Quillbox.ini"); },
+         [](const fs::path& home, const fs::path&) {
+             fs::create_symlink("../dotfiles/Fresh.ini", home / "Quillbox.ini");
+         },
          "Fresh.ini"},
     };
     for (const auto& row : rows) {

@@ -14,9 +14,8 @@
 class TemporaryHome {
 public:
     TemporaryHome()
-        : oldHome_(qgetenv("HOME")), hadHome_(qEnvironmentVariableIsSet("HOME")),
-          oldAppData_(qgetenv("APPDATA")), hadAppData_(qEnvironmentVariableIsSet("APPDATA")),
-          oldPreferences_(qgetenv("PB_TOOL_Preferences")),
+        : oldHome_(qgetenv("HOME")), hadHome_(qEnvironmentVariableIsSet("HOME")), oldAppData_(qgetenv("APPDATA")),
+          hadAppData_(qEnvironmentVariableIsSet("APPDATA")), oldPreferences_(qgetenv("PB_TOOL_Preferences")),
           hadPreferences_(qEnvironmentVariableIsSet("PB_TOOL_Preferences"))
     {
         qputenv("HOME", dir_.path().toLocal8Bit());
@@ -32,10 +31,7 @@ public:
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-    std::string Path(const std::string& relative) const
-    {
-        return dir_.path().toStdString() + "/" + relative;
-    }
+    std::string Path(const std::string& relative) const { return dir_.path().toStdString() + "/" + relative; }
 
     // The platform's settings folder below the temporary home, without its
     // trailing separator (".purebasic" on Linux, "PureBasic" on Windows).

@@ -47,7 +47,7 @@ public:
 
 struct LoadCase {
     const char* name;
-    std::optional<std::string> file;  // none: no settings file at all
+    std::optional<std::string> file; // none: no settings file at all
     int innerWidth;
     int splitter, tab, checkedItem, treeIndex;
 };
@@ -57,8 +57,10 @@ TEST(ToolSettings, LoadRestoresTheStoredStateOrTheDefaults)
     const std::vector<LoadCase> rows = {
         {"NoFile", std::nullopt, 800, 400, 0, 0, -1},
         {"OddWidthRoundsDown", std::nullopt, 801, 400, 0, 0, -1},
-        {"AllFour", "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
-                    "TreeListGadgetState = 7\r\n", 800, 250, 1, 2, 7},
+        {"AllFour",
+         "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
+         "TreeListGadgetState = 7\r\n",
+         800, 250, 1, 2, 7},
         {"HandWrittenLfLowerCase", "splittergadget=180\npanelgadgetstate = 1\nondoubleclick = 3", 800, 180, 1, 3, -1},
         {"PasteSourceAction", "OnDoubleclick = 4\r\n", 800, 400, 0, 4, -1},
         {"CopySourceAction", "OnDoubleclick = 5\r\n", 800, 400, 0, 5, -1},

@@ -15,8 +15,8 @@ TEST(Utf8, DecodesOnlyWellFormedSequences)
     struct Case {
         const char* name;
         std::string bytes;
-        std::size_t length;      // 0: not well-formed
-        std::size_t broken;      // when not: the broken start's length
+        std::size_t length; // 0: not well-formed
+        std::size_t broken; // when not: the broken start's length
         char32_t codePoint;
     };
     const Case cases[] = {
@@ -38,8 +38,14 @@ TEST(Utf8, DecodesOnlyWellFormedSequences)
         {"stray continuation byte", "\x80", 0, 1, 0},
         {"cut off after two of three", "\xE2\x82", 0, 2, 0},
         {"cut off after three of four", "\xF0\x9F\x98", 0, 3, 0},
-        {"lead followed by ascii", "\xE2" "ab", 0, 1, 0},
-        {"third byte not a continuation", "\xE2\x82" "a", 0, 2, 0},
+        {"lead followed by ascii",
+         "\xE2"
+         "ab",
+         0, 1, 0},
+        {"third byte not a continuation",
+         "\xE2\x82"
+         "a",
+         0, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,9 +80,15 @@ TEST(Latin1Text, FromUtf8KeepsWhatFitsAndMarksTheRest)
         {"ascii", "XIncludeFile \"a.pbi\"", "XIncludeFile \"a.pbi\""},
         {"two-byte letters", "caf\xc3\xa9 \xc3\xbf", "caf\xe9 \xff"},
         {"beyond latin-1", "\xe2\x82\xac and \xf0\x9f\x98\x80", "? and ?"},
-        {"stray continuation byte", "a\x80" "b", "a?b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
         {"cut-off sequence at the end", "a\xc3", "a?"},
-        {"lead byte followed by ascii", "\xe2" "ab", "?ab"},
+        {"lead byte followed by ascii",
+         "\xe2"
+         "ab",
+         "?ab"},
         {"nul kept", std::string("a\0b", 3), std::string("a\0b", 3)},
         // An overlong NUL must not reach the receiver as a NUL.
         {"overlong form", "a\xc0\x80z", "a??z"},
@@ -101,9 +113,8 @@ TEST(Windows1252Text, EveryByteBecomesOneDistinctCharacter)
         char32_t codePoint;
     };
     const Case cases[] = {
-        {'A', U'A'},     {0x80, 0x20AC}, {0x81, 0x81},   {0x8A, 0x0160}, {0x8D, 0x8D}, {0x8F, 0x8F},
-        {0x90, 0x90},    {0x92, 0x2019}, {0x9D, 0x9D},   {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9},
-        {0xFF, 0xFF},
+        {'A', U'A'},    {0x80, 0x20AC}, {0x81, 0x81},   {0x8A, 0x0160}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90},
+        {0x92, 0x2019}, {0x9D, 0x9D},   {0x9F, 0x0178}, {0xA0, 0xA0},   {0xE9, 0xE9}, {0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         const std::string utf8 = text::Windows1252ToUtf8(std::string(1, static_cast<char>(c.byte)));

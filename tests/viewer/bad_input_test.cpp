@@ -52,7 +52,8 @@ protected:
     {
         EXPECT_NE(Send(control_, Base::SCI_GETREADONLY), 0) << name;
         const long lines = Send(control_, Base::SCI_GETLINECOUNT);
-        EXPECT_EQ(Send(control_, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(Send(control_, Base::SCI_GETCURRENTPOS))),
+        EXPECT_EQ(Send(control_, Base::SCI_LINEFROMPOSITION,
+                       static_cast<unsigned long>(Send(control_, Base::SCI_GETCURRENTPOS))),
                   lines - 1)
             << name;
     }
@@ -69,9 +70,16 @@ TEST_F(CodeViewerBadInput, StrangeFilesShowTheirReadableText)
         {"bare byte-order mark", "\xEF\xBB\xBF", ""},
         // Without a mark the bytes are the ANSI code page; NUL ends a line like CR and LF.
         {"binary", "\x00\x01\xFF\x80\r\x7F"s, "\r\n\x01\xC3\xBF\xE2\x82\xAC\r\n\x7F\r\n"},
-        {"UTF-16 with an odd byte count", "\xFF\xFE" "a\x00" "b"s, "a" + replacement + "\r\n"},
+        {"UTF-16 with an odd byte count",
+         "\xFF\xFE"
+         "a\x00"
+         "b"s,
+         "a" + replacement + "\r\n"},
         {"UTF-16 big-endian cut inside a pair", "\xFE\xFF\x00z\xD8\x3D"s, "z" + replacement + "\r\n"},
-        {"invalid UTF-8 after the mark", "\xEF\xBB\xBF" "a\xC3(\xFF\xED\xA0\x80\n", "a" + replacement + "(" + replacement + replacement + replacement + replacement + "\r\n"},
+        {"invalid UTF-8 after the mark",
+         "\xEF\xBB\xBF"
+         "a\xC3(\xFF\xED\xA0\x80\n",
+         "a" + replacement + "(" + replacement + replacement + replacement + replacement + "\r\n"},
         {"invalid UTF-8 without a mark is ANSI", "\xC3(", "\xC3\x83(\r\n"},
         {"UTF-32 with a value beyond Unicode", "\x00\x00\xFE\xFF\x00\x11\x00\x00"s, replacement + "\r\n"},
     };
@@ -136,7 +144,8 @@ std::string LastLine(Base* control)
 {
     const long lines = Send(control, Base::SCI_GETLINECOUNT);
     const std::string all = Document(control);
-    const auto from = static_cast<std::size_t>(Send(control, Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - 1)));
+    const auto from =
+        static_cast<std::size_t>(Send(control, Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - 1)));
     return all.substr(from);
 }
 

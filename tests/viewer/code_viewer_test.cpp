@@ -26,12 +26,11 @@ using Base = QsciScintillaBase;
 using viewer_test::Document;
 using viewer_test::Send;
 
-constexpr char kFoldingPrefs[] =
-    "[Folding]\n"
-    "Start_1 = Procedure\n"
-    "Start_2 = If\n"
-    "End_1 = EndProcedure\n"
-    "End_2 = EndIf\n";
+constexpr char kFoldingPrefs[] = "[Folding]\n"
+                                 "Start_1 = Procedure\n"
+                                 "Start_2 = If\n"
+                                 "End_1 = EndProcedure\n"
+                                 "End_2 = EndIf\n";
 
 class CodeViewerTest : public viewer_test::ViewerFixture {
 protected:
@@ -74,7 +73,8 @@ TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
     for (const auto& look : looks)
         EXPECT_EQ(look.value, look.expected) << look.name;
     char font[64] = {};
-    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT), static_cast<void*>(font));
+    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT),
+                           static_cast<void*>(font));
     EXPECT_STREQ(font, "Courier");
     // Scintilla has no getter for the selection's colours.
     EXPECT_EQ(viewer->SelectionColor, 0);
@@ -86,23 +86,23 @@ TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
 
 TEST_F(CodeViewerTest, ReadsEveryKeyOfTheIdeFile)
 {
-    WritePrefs(
-        "[Editor]\r\n"
-        "OperatorColor = 1\r\nNormalTextColor = 2\r\nBasicKeywordColor = 3\r\nNumberColor = 4\r\n"
-        "StringColor = 5\r\nCommentColor = 6\r\nSeparatorColor = 7\r\nPureKeywordColor = 8\r\n"
-        "PointerColor = 9\r\nStructureColor = 10\r\nConstantColor = 11\r\n"
-        "CurrentLineColor = 13\r\nBackgroundColor = 14\r\nLineNumberColor = 15\r\n"
-        "LineNumberBackColor = 16\r\nSelectionColor = 17\r\nSelectionFrontColor = 18\r\n"
-        "EditorFontName = DejaVu Sans Mono\r\nEditorFontSize = 13\r\n"
-        "[Global]\r\nEnableKeywordBolding = 0\r\n"
-        "[Folding]\r\nStart_1 = Procedure\r\nEnd_1 = EndProcedure\r\nStart_2 = Macro\r\nOther = Nope\r\nEnd_2 = EndMacro\r\n");
+    WritePrefs("[Editor]\r\n"
+               "OperatorColor = 1\r\nNormalTextColor = 2\r\nBasicKeywordColor = 3\r\nNumberColor = 4\r\n"
+               "StringColor = 5\r\nCommentColor = 6\r\nSeparatorColor = 7\r\nPureKeywordColor = 8\r\n"
+               "PointerColor = 9\r\nStructureColor = 10\r\nConstantColor = 11\r\n"
+               "CurrentLineColor = 13\r\nBackgroundColor = 14\r\nLineNumberColor = 15\r\n"
+               "LineNumberBackColor = 16\r\nSelectionColor = 17\r\nSelectionFrontColor = 18\r\n"
+               "EditorFontName = DejaVu Sans Mono\r\nEditorFontSize = 13\r\n"
+               "[Global]\r\nEnableKeywordBolding = 0\r\n"
+               "[Folding]\r\nStart_1 = Procedure\r\nEnd_1 = EndProcedure\r\nStart_2 = Macro\r\nOther = Nope\r\nEnd_2 = "
+               "EndMacro\r\n");
     const auto viewer = MakeViewer();
-    const std::int32_t colours[] = {
-        viewer->OperatorColor, viewer->NormalTextColor, viewer->BasicKeywordColor, viewer->NumberColor,
-        viewer->StringColor, viewer->CommentColor, viewer->SeparatorColor, viewer->PureKeywordColor,
-        viewer->PointerColor, viewer->StructureColor, viewer->ConstantColor, viewer->CustomKeywordColor,
-        viewer->CurrentLineColor, viewer->BackgroundColor, viewer->LineNumberColor,
-        viewer->LineNumberBackColor, viewer->SelectionColor, viewer->SelectionFrontColor};
+    const std::int32_t colours[] = {viewer->OperatorColor,       viewer->NormalTextColor,  viewer->BasicKeywordColor,
+                                    viewer->NumberColor,         viewer->StringColor,      viewer->CommentColor,
+                                    viewer->SeparatorColor,      viewer->PureKeywordColor, viewer->PointerColor,
+                                    viewer->StructureColor,      viewer->ConstantColor,    viewer->CustomKeywordColor,
+                                    viewer->CurrentLineColor,    viewer->BackgroundColor,  viewer->LineNumberColor,
+                                    viewer->LineNumberBackColor, viewer->SelectionColor,   viewer->SelectionFrontColor};
     // CustomKeywordColor is absent and follows BasicKeywordColor.
     const std::int32_t expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 3, 13, 14, 15, 16, 17, 18};
     for (std::size_t i = 0; i < std::size(colours); ++i)
@@ -162,11 +162,25 @@ TEST_F(CodeViewerTest, KeywordSetEndsAsRegisteredLast)
         int modifiers;
         int style;
     } cases[] = {
-        {"(", Suffix, 0, 9}, {")", Word, 0, 9}, {"*", Prefix, 0, 11}, {"@", Prefix, 0, 11},
-        {"?", Prefix, 0, 11}, {".", Prefix, 0, 7}, {"#", Prefix, 0, 8}, {";", LineComment, 0, 2},
-        {"\"", StringDelimiter, 0, 3}, {"\\", Word, 0, 5}, {"<>", Word, 0, 6}, {"[", Word, 0, 5},
-        {"forever", Word, 0, 1}, {"Debug", Word, 0, 10}, {"myproc", Word, 0, 10}, {"MYPROC", Word, 0, 10},
-        {"PROCEDURE", Word, FoldOpen, 1}, {"if", Word, FoldOpen, 1}, {"EndIf", Word, FoldClose, 1},
+        {"(", Suffix, 0, 9},
+        {")", Word, 0, 9},
+        {"*", Prefix, 0, 11},
+        {"@", Prefix, 0, 11},
+        {"?", Prefix, 0, 11},
+        {".", Prefix, 0, 7},
+        {"#", Prefix, 0, 8},
+        {";", LineComment, 0, 2},
+        {"\"", StringDelimiter, 0, 3},
+        {"\\", Word, 0, 5},
+        {"<>", Word, 0, 6},
+        {"[", Word, 0, 5},
+        {"forever", Word, 0, 1},
+        {"Debug", Word, 0, 10},
+        {"myproc", Word, 0, 10},
+        {"MYPROC", Word, 0, 10},
+        {"PROCEDURE", Word, FoldOpen, 1},
+        {"if", Word, FoldOpen, 1},
+        {"EndIf", Word, FoldClose, 1},
     };
     for (const auto& c : cases) {
         const KeywordEntry* entry = FindKeyword(viewer->GetViewId(), c.word);
@@ -207,18 +221,34 @@ TEST_F(CodeViewerTest, ThreeLinesShowFourWithTheCaretOnTheLast)
 TEST_F(CodeViewerTest, EveryEncodingShowsTheSameDocument)
 {
     // "Größe = 1 ; €" then "x" in each encoding.
-    const std::string utf8 = "Gr\xC3\xB6\xC3\x9F" "e = 1 ; \xE2\x82\xAC\r\nx\r\n";
+    const std::string utf8 = "Gr\xC3\xB6\xC3\x9F"
+                             "e = 1 ; \xE2\x82\xAC\r\nx\r\n";
     const struct {
         const char* name;
         std::string bytes;
         std::string document;
     } cases[] = {
-        {"UTF-8 with mark", "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e = 1 ; \xE2\x82\xAC\nx", utf8},
-        {"UTF-16LE with mark", "\xFF\xFEG\0r\0\xF6\0\xDF\0e\0 \0=\0 \0" "1\0 \0;\0 \0\xAC\x20\r\0\n\0x\0"s, utf8},
-        {"Windows-1252", "Gr\xF6\xDF" "e = 1 ; \x80\r\nx\r\n", utf8},
-        {"UTF-16BE with mark", "\xFE\xFF\0G\0r\0\xF6\0\xDF\0e\0 \0=\0 \0" "1\0 \0;\0 \x20\xAC\0\r\0x"s, utf8},
-        {"UTF-32BE with mark", "\0\0\xFE\xFF\0\0\0G\0\0\0r\0\0\0\xF6\0\0\0\xDF\0\0\0e\0\0\0 \0\0\0=\0\0\0 "
-                               "\0\0\0" "1\0\0\0 \0\0\0;\0\0\0 \0\0\x20\xAC\0\0\0\n\0\0\0x"s, utf8},
+        {"UTF-8 with mark",
+         "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+         "e = 1 ; \xE2\x82\xAC\nx",
+         utf8},
+        {"UTF-16LE with mark",
+         "\xFF\xFEG\0r\0\xF6\0\xDF\0e\0 \0=\0 \0"
+         "1\0 \0;\0 \0\xAC\x20\r\0\n\0x\0"s,
+         utf8},
+        {"Windows-1252",
+         "Gr\xF6\xDF"
+         "e = 1 ; \x80\r\nx\r\n",
+         utf8},
+        {"UTF-16BE with mark",
+         "\xFE\xFF\0G\0r\0\xF6\0\xDF\0e\0 \0=\0 \0"
+         "1\0 \0;\0 \x20\xAC\0\r\0x"s,
+         utf8},
+        {"UTF-32BE with mark",
+         "\0\0\xFE\xFF\0\0\0G\0\0\0r\0\0\0\xF6\0\0\0\xDF\0\0\0e\0\0\0 \0\0\0=\0\0\0 "
+         "\0\0\0"
+         "1\0\0\0 \0\0\0;\0\0\0 \0\0\x20\xAC\0\0\0\n\0\0\0x"s,
+         utf8},
         {"a NUL starts a new line", "a = 1\0b = 2"s, "a = 1\r\nb = 2\r\n"},
     };
     const auto viewer = MakeViewer();
@@ -253,14 +283,14 @@ TEST_F(CodeViewerTest, BlocksComeUpCollapsedNestedOnesToo)
     WritePrefs(kFoldingPrefs);
     const auto viewer = MakeViewer();
     ASSERT_TRUE(viewer->LoadFile(WriteSource("folds.pb",
-                                             "Procedure A()\n"      // 0
-                                             "  If x\n"             // 1
-                                             "    y = 1\n"          // 2
-                                             "  EndIf\n"            // 3
-                                             "EndProcedure\n"       // 4
-                                             "Procedure B()\n"      // 5
-                                             "  z = 2\n"            // 6
-                                             "EndProcedure\n")));   // 7
+                                             "Procedure A()\n"    // 0
+                                             "  If x\n"           // 1
+                                             "    y = 1\n"        // 2
+                                             "  EndIf\n"          // 3
+                                             "EndProcedure\n"     // 4
+                                             "Procedure B()\n"    // 5
+                                             "  z = 2\n"          // 6
+                                             "EndProcedure\n"))); // 7
     Base* control = Control(*viewer);
     ASSERT_NE(control, nullptr);
     auto visible = [&](int line) { return Send(control, Base::SCI_GETLINEVISIBLE, line) != 0; };
@@ -274,7 +304,8 @@ TEST_F(CodeViewerTest, BlocksComeUpCollapsedNestedOnesToo)
         EXPECT_FALSE(visible(line)) << "line " << line;
 
     // Another entry with a block on its first line, loaded into the same view.
-    const std::string folds = WriteSource("folds.pb", "Procedure A()\n  If x\n    y = 1\n  EndIf\nEndProcedure\nProcedure B()\n  z = 2\nEndProcedure\n");
+    const std::string folds = WriteSource(
+        "folds.pb", "Procedure A()\n  If x\n    y = 1\n  EndIf\nEndProcedure\nProcedure B()\n  z = 2\nEndProcedure\n");
     ASSERT_TRUE(viewer->LoadFile(folds));
     for (const int header : {0, 1, 5})
         EXPECT_FALSE(expanded(header)) << "reloaded, header " << header;
@@ -345,7 +376,8 @@ TEST_F(CodeViewerTest, ScrolledStylingEqualsWholeDocumentPass)
         QFile file(inputs.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray bytes = file.readAll();
-        samples.emplace_back(name.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        samples.emplace_back(name.toStdString(),
+                             std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 
     for (const auto& [name, bytes] : samples) {

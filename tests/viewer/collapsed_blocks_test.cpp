@@ -17,8 +17,7 @@ namespace {
 using Base = QsciScintillaBase;
 using viewer_test::Send;
 
-constexpr char kFoldingPrefs[] =
-    "[Folding]\nStart_1 = Procedure\nStart_2 = If\nEnd_1 = EndProcedure\nEnd_2 = EndIf\n";
+constexpr char kFoldingPrefs[] = "[Folding]\nStart_1 = Procedure\nStart_2 = If\nEnd_1 = EndProcedure\nEnd_2 = EndIf\n";
 
 std::string Repeat(const std::string& line, int times)
 {
@@ -62,7 +61,8 @@ TEST_F(CollapsedBlocksTest, EqualsTogglingEveryHeaderInTurn)
         {"closing words without openers", Repeat("EndIf\n", 50) + "If a\n  b\nEndIf\n" + Repeat("EndProcedure\n", 20)},
         {"siblings inside unclosed blocks",
          Repeat("Procedure p()\n  If a\n    b\n  EndIf\n  If c : d : EndIf\n", 60) + Repeat("EndProcedure\n", 30)},
-        {"caret inside an early block", "If a\n  b\nEndIf\n" + Repeat("Procedure p()\n  x\nEndProcedure\n", 100) + "If z\n  y\n"},
+        {"caret inside an early block",
+         "If a\n  b\nEndIf\n" + Repeat("Procedure p()\n  x\nEndProcedure\n", 100) + "If z\n  y\n"},
     };
     for (const auto& c : cases) {
         const auto viewer = MakeViewer();

@@ -42,10 +42,7 @@ protected:
         qputenv("PB_TOOL_Preferences", QByteArray::fromStdString(WriteSource("ide.prefs", text)));
     }
 
-    std::unique_ptr<CodeViewer> MakeViewer()
-    {
-        return NewCodeViewer(Highlighter::AnyViewId, &parent_, 0, 0, 400, 300);
-    }
+    std::unique_ptr<CodeViewer> MakeViewer() { return NewCodeViewer(Highlighter::AnyViewId, &parent_, 0, 0, 400, 300); }
 
     QTemporaryDir home_;
     QWidget parent_;

@@ -43,9 +43,8 @@ int main(int argc, char** argv)
     window.setGeometry(120, 140, 900, 640);
     // The IDE's editor is a window of its own, whose handle tools are given.
     editor->setAttribute(Qt::WA_NativeWindow);
-    QObject::connect(editor, &QsciScintilla::textChanged, [&] {
-        WriteFile(status + QStringLiteral(".text"), editor->text().toUtf8());
-    });
+    QObject::connect(editor, &QsciScintilla::textChanged,
+                     [&] { WriteFile(status + QStringLiteral(".text"), editor->text().toUtf8()); });
     window.show();
     window.activateWindow();
     editor->setFocus();
@@ -53,11 +52,11 @@ int main(int argc, char** argv)
     // Reported once the window is shown, placed and laid out.
     QTimer::singleShot(300, [&] {
         const QPoint origin = editor->mapToGlobal(QPoint(0, 0));
-        WriteFile(status, QByteArray::number(static_cast<qulonglong>(window.winId())) + ' '
-                              + QByteArray::number(static_cast<qulonglong>(editor->winId())) + ' '
-                              + QByteArray::number(origin.x()) + ' ' + QByteArray::number(origin.y()) + ' '
-                              + QByteArray::number(editor->width()) + ' ' + QByteArray::number(editor->height())
-                              + '\n');
+        WriteFile(status,
+                  QByteArray::number(static_cast<qulonglong>(window.winId())) + ' '
+                      + QByteArray::number(static_cast<qulonglong>(editor->winId())) + ' '
+                      + QByteArray::number(origin.x()) + ' ' + QByteArray::number(origin.y()) + ' '
+                      + QByteArray::number(editor->width()) + ' ' + QByteArray::number(editor->height()) + '\n');
     });
     return app.exec();
 }

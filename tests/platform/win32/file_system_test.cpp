@@ -17,7 +17,10 @@ namespace {
 
 class Win32Files : public ::testing::Test {
 protected:
-    std::string Path(const char* name) const { return QDir::toNativeSeparators(dir_.path()).toStdString() + "\\" + name; }
+    std::string Path(const char* name) const
+    {
+        return QDir::toNativeSeparators(dir_.path()).toStdString() + "\\" + name;
+    }
     std::vector<std::string> Names() const
     {
         platform::FolderListing listing(QDir::toNativeSeparators(dir_.path()).toStdString());

@@ -23,10 +23,13 @@ struct Read {
 Read ReadStart(const std::string& path, std::size_t limit)
 {
     Read read;
-    read.ok = platform::ReadFileStart(path, limit, [&read](std::string_view piece) {
-        read.bytes.append(piece);
-        return true;
-    }, read.more);
+    read.ok = platform::ReadFileStart(
+        path, limit,
+        [&read](std::string_view piece) {
+            read.bytes.append(piece);
+            return true;
+        },
+        read.more);
     return read;
 }
 
@@ -55,7 +58,7 @@ TEST_F(FileReading, OnlyRegularFilesAreReadAndNothingWaits)
     const std::string socketPath = Path("socket.pb");
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     socketPath.copy(address.sun_path, socketPath.size());
@@ -91,9 +94,9 @@ TEST_F(FileReading, ReadsStopAtTheLimit)
         const char* name;
         std::string path;
         std::size_t limit;
-        std::string bytes;  // what ReadFileStart hands over
+        std::string bytes; // what ReadFileStart hands over
         bool more;
-        bool whole;         // ReadFileBytes takes the file
+        bool whole; // ReadFileBytes takes the file
     } cases[] = {
         {"limit above the size", ten, 11, "0123456789", false, true},
         {"no limit at all", ten, SIZE_MAX, "0123456789", false, true},
@@ -124,10 +127,13 @@ TEST_F(FileReading, ATakerThatHasEnoughEndsTheRead)
     std::size_t taken = 0;
     int pieces = 0;
     bool more = false;
-    EXPECT_TRUE(platform::ReadFileStart(path, 1 << 21, [&](std::string_view piece) {
-        taken += piece.size();
-        return ++pieces < 2;
-    }, more));
+    EXPECT_TRUE(platform::ReadFileStart(
+        path, 1 << 21,
+        [&](std::string_view piece) {
+            taken += piece.size();
+            return ++pieces < 2;
+        },
+        more));
     EXPECT_EQ(pieces, 2);
     EXPECT_LT(taken, std::size_t{1} << 20);
     EXPECT_TRUE(more);

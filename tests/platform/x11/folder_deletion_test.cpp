@@ -27,8 +27,7 @@ class Swapper {
 public:
     explicit Swapper(const std::string& folder)
         : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), thread_([this] { Run(); })
-    {
-    }
+    {}
     ~Swapper()
     {
         stop_ = true;

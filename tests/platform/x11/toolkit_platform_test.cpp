@@ -62,7 +62,8 @@ TEST(ChooseToolkitPlatform, TakesX11OrSaysWhyNot)
         {"no DISPLAY", std::nullopt, std::nullopt, false, "", needs + "DISPLAY is not set."},
         {"empty DISPLAY", QByteArray(""), QByteArray(""), false, "", needs + "DISPLAY is not set."},
         {"X11 asked for, no DISPLAY", QByteArray("xcb"), std::nullopt, false, "", needs + "DISPLAY is not set."},
-        {"a display nobody serves", std::nullopt, QByteArray(":4999"), false, "", needs + "none answers at DISPLAY=:4999."},
+        {"a display nobody serves", std::nullopt, QByteArray(":4999"), false, "",
+         needs + "none answers at DISPLAY=:4999."},
         {"control characters stay off the line", std::nullopt, QByteArray("x\ny\x1b"), false, "",
          needs + "none answers at DISPLAY=x?y?."},
     };
@@ -84,8 +85,8 @@ TEST(ToolkitArguments, AddsThePlatformAfterTheProgramsOwnArguments)
     char* argv[] = {program, report, description, line, nullptr};
     platform::ToolkitPlatform xcb{true, "xcb", ""};
     platform::ToolkitArguments withPlatform(4, argv, xcb);
-    EXPECT_EQ(Arguments(withPlatform), (std::vector<std::string>{"quillbox", "--report", "Segmentation violation",
-                                                                  "-1", "-platform", "xcb"}));
+    EXPECT_EQ(Arguments(withPlatform),
+              (std::vector<std::string>{"quillbox", "--report", "Segmentation violation", "-1", "-platform", "xcb"}));
     platform::ToolkitArguments unchanged(4, argv, platform::ToolkitPlatform{true, "", ""});
     EXPECT_EQ(Arguments(unchanged), (std::vector<std::string>{"quillbox", "--report", "Segmentation violation", "-1"}));
 }
