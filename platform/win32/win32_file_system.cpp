@@ -145,30 +145,6 @@ bool ReadFileStart(const std::string& path, std::size_t limit, const std::functi
     return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit)
-{
-    bytes.clear();
-    const std::int64_t size = PathSize(path);
-    if (size > 0) {
-        if (static_cast<std::uint64_t>(size) > limit)
-            return false;
-        bytes.reserve(static_cast<std::size_t>(size));
-    }
-    bool more = false;
-    const bool read = ReadFileStart(
-        path, limit,
-        [&bytes](std::string_view piece) {
-            bytes.append(piece);
-            return true;
-        },
-        more);
-    if (!read || more) {
-        bytes = std::string();
-        return false;
-    }
-    return true;
-}
-
 MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
 {
     std::wstring source = Widen(from);

@@ -1,5 +1,6 @@
 // Files and folders by path, on POSIX calls so that any byte sequence works as a name.
 #include "platform/file_system.h"
+#include "platform/x11/posix_regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -206,19 +207,10 @@ bool ReadFileStart(const std::string& path, std::size_t limit, const std::functi
                    bool& more)
 {
     more = false;
-    if (path.empty())
-        return false;
-    // Opening a named pipe without O_NONBLOCK waits for a writer, forever if
-    // none comes; the descriptor keeps the flag, so that a file whose reads
-    // would wait (a pipe swapped in after the check, a streaming device) fails.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    const int fd = posix::OpenRegularFile(path, st);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     // Some files (those under /proc) report no size and stream on, so the
     // limit, not the reported size, ends the read.
     std::size_t left = limit;
@@ -252,30 +244,6 @@ bool ReadFileStart(const std::string& path, std::size_t limit, const std::functi
     return ok;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit)
-{
-    bytes.clear();
-    const std::int64_t size = PathSize(path);
-    if (size > 0) {
-        if (static_cast<std::uint64_t>(size) > limit)
-            return false;
-        bytes.reserve(static_cast<std::size_t>(size));
-    }
-    bool more = false;
-    const bool read = ReadFileStart(
-        path, limit,
-        [&bytes](std::string_view piece) {
-            bytes.append(piece);
-            return true;
-        },
-        more);
-    if (!read || more) {
-        bytes = std::string();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 FileStamp StampOf(const struct stat& st)
 {
@@ -297,17 +265,10 @@ bool RegularFileStamp(const std::string& path, FileStamp& stamp)
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
 {
     bytes.clear();
-    if (path.empty())
-        return false;
-    // Without O_NONBLOCK, opening a pipe that nobody writes would wait forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    const int fd = posix::OpenRegularFile(path, st);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     stamp = StampOf(st);
     const std::size_t wanted = std::min(limit, static_cast<std::size_t>(st.st_size));
     bytes.resize(wanted);

@@ -1,5 +1,6 @@
 // Mapping a file with mmap: its pages are the page cache's own, so a big file costs no copy.
 #include "platform/mapped_file.h"
+#include "platform/x11/posix_regular_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,14 +21,11 @@ bool MappedFile::Open(const std::string& path, std::size_t limit)
         ::munmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
-    if (path.empty())
-        return false;
-    // Without O_NONBLOCK, opening a pipe that nobody writes would wait forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    const int fd = posix::OpenRegularFile(path, st);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit) {
+    if (static_cast<std::size_t>(st.st_size) > limit) {
         ::close(fd);
         return false;
     }

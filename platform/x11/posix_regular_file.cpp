@@ -1,0 +1,23 @@
+// Opening a library or settings file for reading without ever waiting on it.
+#include "platform/x11/posix_regular_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::posix {
+
+int OpenRegularFile(const std::string& path, struct stat& st)
+{
+    if (path.empty())
+        return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace platform::posix
