@@ -4,6 +4,8 @@
 #include "highlight/keyword_set.h"
 #include "highlight/tokenizer.h"
 
+#include <initializer_list>
+
 namespace find {
 
 namespace {
@@ -72,6 +74,18 @@ public:
         continues_ = IsContinuation(token, bytes);
     }
     void FoldLevel(long, int) {}
+
+    // Between statements: a line that cannot declare lets the next start afresh.
+    bool AtStatementStart() const { return expect_ == Expect::StatementStart; }
+
+    // What reading a quiet line's tokens would have done, without them.
+    void SkipLine(std::size_t length)
+    {
+        position_ += length;
+        afterCr_ = false;
+        ++line_;
+        EndStatement();
+    }
 
     void Finish() { EndStatement(); }
 
@@ -201,9 +215,153 @@ private:
     bool afterCr_ = false;
 };
 
+bool IsContinuationByte(char c)
+{
+    switch (c) {
+    case ',':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '|':
+    case '&':
+    case '=':
+    case '<':
+    case '>':
+    case '(':
+    case '\\': return true;
+    default: return false;
+    }
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool StartsWithLower(std::string_view text, std::size_t at, std::string_view lowerWord)
+{
+    if (text.size() - at < lowerWord.size())
+        return false;
+    for (std::size_t i = 0; i < lowerWord.size(); ++i) {
+        if (LowerAscii(text[at + i]) != lowerWord[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsWordByte(char c)
+{
+    const char l = LowerAscii(c);
+    return l == '_' || (l >= 'a' && l <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Whether one of the words stands in line at "at" on its own: a letter,
+// digit or "_" on either side would make it part of a longer word.
+bool WordAt(std::string_view line, std::size_t at, std::initializer_list<std::string_view> lowerWords)
+{
+    if (at > 0 && IsWordByte(line[at - 1]))
+        return false;
+    for (std::string_view word : lowerWords) {
+        if (StartsWithLower(line, at, word) && (at + word.size() == line.size() || !IsWordByte(line[at + word.size()])))
+            return true;
+    }
+    return false;
+}
+
+// Most lines of code declare nothing, and the tokenizer is the costly part of
+// reading a file. A line may be passed over when it starts a statement of its
+// own and its bytes show that its tokens could neither declare a name nor
+// carry the statement on: it is a comment from its first byte on, or it holds
+// no "#", no string or comment (either could hide where the code ends),
+// nothing outside ASCII (case folding could make a keyword of it), none of
+// the declaring words standing alone in any case, and no operator or
+// operator word at its end. Every test here errs towards reading the line.
+bool IsQuiet(std::string_view line)
+{
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    if (first < line.size() && line[first] == ';')
+        return true;
+    for (std::size_t i = first; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '#' || c == '"' || c == ';' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        switch (LowerAscii(c)) {
+        case 'p':
+            if (WordAt(line, i,
+                       {"procedure", "procedurec", "proceduredll", "procedurecdll", "prototype", "prototypec"}))
+                return false;
+            break;
+        case 'm':
+            if (WordAt(line, i, {"macro", "module"}))
+                return false;
+            break;
+        case 's':
+            if (WordAt(line, i, {"structure"}))
+                return false;
+            break;
+        case 'i':
+            if (WordAt(line, i, {"interface"}))
+                return false;
+            break;
+        case 'd':
+            if (WordAt(line, i, {"declaremodule"}))
+                return false;
+            break;
+        case 'e':
+            if (WordAt(line, i, {"enumeration", "enumerationbinary", "endenumeration"}))
+                return false;
+            break;
+        default: break;
+        }
+    }
+    std::size_t end = line.size();
+    while (end > 0 && IsBlank(line[end - 1]))
+        --end;
+    if (end == 0)
+        return true;
+    if (IsContinuationByte(line[end - 1]))
+        return false;
+    std::size_t start = end;
+    while (start > 0 && IsWordByte(line[start - 1]))
+        --start;
+    return !WordAt(line, start, {"and", "or", "xor"});
+}
+
 } // namespace
 
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
+{
+    std::vector<Declaration> out;
+    Highlighter::ViewState state = Keywords().NewState();
+    Highlighter::RefreshByteClasses(state);
+    StatementReader reader(utf8Text, out);
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8Text.data());
+    long left = static_cast<long>(utf8Text.size());
+    // Lines are tokenized one by one, as a whole pass does; a text ending in a
+    // line end has one more, empty line, which declares nothing.
+    while (left > 0) {
+        const long length = Highlighter::LineLengthAt(text, left);
+        long content = length;
+        while (content > 0 && (text[content - 1] == '\n' || text[content - 1] == '\r'))
+            --content;
+        if (reader.AtStatementStart()
+            && IsQuiet(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(content)))) {
+            reader.SkipLine(static_cast<std::size_t>(length));
+        } else {
+            Highlighter::BeginLine(state);
+            Highlighter::ScanLine(state, text, static_cast<int>(length), false, reader);
+        }
+        text += length;
+        left -= length;
+    }
+    reader.Finish();
+    return out;
+}
+
+std::vector<Declaration> DeclarationsOfEveryLine(std::string_view utf8Text)
 {
     std::vector<Declaration> out;
     Highlighter::ViewState state = Keywords().NewState();

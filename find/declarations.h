@@ -19,4 +19,7 @@ struct Declaration {
 // Safe to call from any thread.
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text);
 
+// The same, with every line tokenized: what the quicker one must equal.
+std::vector<Declaration> DeclarationsOfEveryLine(std::string_view utf8Text);
+
 } // namespace find

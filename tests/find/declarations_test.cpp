@@ -3,9 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using find::DeclarationsOf;
+using find::DeclarationsOfEveryLine;
+
+std::vector<std::pair<std::string, int>> Found(const std::vector<find::Declaration>& declarations)
+{
+    std::vector<std::pair<std::string, int>> found;
+    for (const find::Declaration& d : declarations)
+        found.emplace_back(d.name, d.line);
+    return found;
+}
 
 struct Case {
     const char* name;
@@ -60,10 +71,93 @@ TEST(Declarations, EveryFormAndWhatHidesOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<std::string, int>> found;
-        for (const find::Declaration& d : DeclarationsOf(c.text))
-            found.emplace_back(d.name, d.line);
-        EXPECT_EQ(found, c.declared);
+        EXPECT_EQ(Found(DeclarationsOf(c.text)), c.declared);
+        EXPECT_EQ(Found(DeclarationsOfEveryLine(c.text)), c.declared);
+    }
+}
+
+// Lines that are passed over untokenized must change nothing: texts made of
+// the pieces that start, hide, continue and end declarations, in any order,
+// give what a pass over every line gives.
+TEST(Declarations, PassingOverQuietLinesChangesNothing)
+{
+    const std::vector<std::string> pieces = {"Procedure",
+                                             "procedure.s",
+                                             "ProcedureCDLL",
+                                             "Macro",
+                                             "STRUCTURE",
+                                             "Interface",
+                                             "PrototypeC",
+                                             "DeclareModule",
+                                             "module",
+                                             "ProcedureReturn",
+                                             "x_Procedure",
+                                             "Macro_",
+                                             "1Macro",
+                                             "declaremodule",
+                                             "Enumeration",
+                                             "EnumerationBinary",
+                                             "EndEnumeration",
+                                             "EndProcedure",
+                                             "#",
+                                             "#Size",
+                                             "#x$",
+                                             "=",
+                                             "+",
+                                             "-",
+                                             ",",
+                                             "|",
+                                             "&",
+                                             "<",
+                                             ">",
+                                             "(",
+                                             ")",
+                                             "\\",
+                                             "/",
+                                             "*",
+                                             ":",
+                                             ".",
+                                             ".5",
+                                             "'",
+                                             "\"",
+                                             "\"a;b\"",
+                                             ";",
+                                             "; note +",
+                                             "\t; Procedure Hidden\r\n",
+                                             "And",
+                                             "and_",
+                                             "Xor1",
+                                             "or",
+                                             "XOR",
+                                             "Andy",
+                                             "x",
+                                             "Foo",
+                                             "_Bar",
+                                             "Name()",
+                                             "1",
+                                             "$FF",
+                                             " ",
+                                             " ",
+                                             "\t",
+                                             "x = Foo(1, y)\r\n",
+                                             "  y +\r\n",
+                                             "\xC3\x9C",
+                                             "\xC5\xBFtructure",
+                                             "\xFF",
+                                             "\r\n",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\r\n\r\n"};
+    std::mt19937 random(16);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 60);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += pieces[pick(random)];
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Found(DeclarationsOf(text)), Found(DeclarationsOfEveryLine(text)));
     }
 }
 
