@@ -53,6 +53,26 @@ bool IsLineEnd(char c)
 }
 
 // Reads one statement at a time: what it starts with decides whether a name follows.
+// A statement goes on to the next line when its last token is one of these.
+bool IsContinuationByte(char c)
+{
+    switch (c) {
+    case ',':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '|':
+    case '&':
+    case '=':
+    case '<':
+    case '>':
+    case '(':
+    case '\\': return true;
+    default: return false;
+    }
+}
+
 class StatementReader {
 public:
     explicit StatementReader(std::string_view text, std::vector<Declaration>& out) : text_(text), out_(out) {}
@@ -182,23 +202,7 @@ private:
     {
         if (token.style == kContinues)
             return true;
-        if (bytes.size() != 1)
-            return false;
-        switch (bytes[0]) {
-        case ',':
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '|':
-        case '&':
-        case '=':
-        case '<':
-        case '>':
-        case '(':
-        case '\\': return true;
-        default: return false;
-        }
+        return bytes.size() == 1 && IsContinuationByte(bytes[0]);
     }
 
     void Add(std::string_view name, int line) { out_.push_back({std::string(name), line}); }
@@ -214,25 +218,6 @@ private:
     bool continues_ = false;
     bool afterCr_ = false;
 };
-
-bool IsContinuationByte(char c)
-{
-    switch (c) {
-    case ',':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '|':
-    case '&':
-    case '=':
-    case '<':
-    case '>':
-    case '(':
-    case '\\': return true;
-    default: return false;
-    }
-}
 
 char LowerAscii(char c)
 {
