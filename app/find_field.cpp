@@ -271,9 +271,9 @@ void FindField::MarkPreviews(const find::Match* match)
         int line = -1;
         std::string_view term = terms.front();
         for (const std::string& t : terms) {
-            for (const find::Declaration& d : files[v]->declarations) {
-                if (d.name.rfind(t, 0) == 0) {
-                    line = d.line;
+            for (const find::DeclaredName& d : files[v]->declared) {
+                if (files[v]->NameOf(d).starts_with(t)) {
+                    line = files[v]->LineOf(d);
                     term = t;
                     break;
                 }

@@ -118,9 +118,8 @@ std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
     for (const find::IndexedEntry& e : entries) {
         bytes += e.path.capacity() + e.lowerPath.capacity();
         for (const find::FileRecord* f : {&e.source, &e.example}) {
-            bytes += f->lowerText.OwnedBytes() + f->declarations.capacity() * sizeof(find::Declaration);
-            for (const find::Declaration& d : f->declarations)
-                bytes += d.name.capacity() > 15 ? d.name.capacity() : 0;
+            // A block of its own is one allocation with its shared count in front.
+            bytes += f->ownedBytes > 0 ? f->ownedBytes + 16 : 0;
         }
     }
     return bytes;

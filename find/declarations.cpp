@@ -86,9 +86,11 @@ public:
             EndLine(first);
             return;
         }
+        // Only an LF right behind its CR makes one line end with it: a lone CR,
+        // then blanks, then an LF are two.
+        afterCr_ = false;
         if (IsBlank(first) || token.style == kComment)
             return;
-        afterCr_ = false;
         const bool statementEnd = first == ':' && token.length == 1;
         Step(token, bytes, statementEnd);
         continues_ = IsContinuation(token, bytes);
@@ -205,7 +207,10 @@ private:
         return bytes.size() == 1 && IsContinuationByte(bytes[0]);
     }
 
-    void Add(std::string_view name, int line) { out_.push_back({std::string(name), line}); }
+    void Add(std::string_view name, int line)
+    {
+        out_.push_back({std::string(name), line, static_cast<std::size_t>(name.data() - text_.data())});
+    }
 
     std::string_view text_;
     std::vector<Declaration>& out_;

@@ -2,6 +2,7 @@
 #include "find/index_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,14 @@
 
 namespace find {
 
+// Numbers and names are kept as the machine holds them, which the format says is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 4;
+constexpr std::uint32_t kVersion = 5;
 
 std::uint64_t BlockChecksum(std::string_view bytes)
 {
@@ -94,7 +98,8 @@ public:
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    // base: where bytes start in the file, so that Position() counts from the file's start.
+    explicit Reader(std::string_view bytes, std::size_t base = 0) : bytes_(bytes), base_(base) {}
     bool U32(std::uint32_t& v) { return Raw(&v, sizeof v); }
     bool U64(std::uint64_t& v) { return Raw(&v, sizeof v); }
     bool I64(std::int64_t& v) { return Raw(&v, sizeof v); }
@@ -116,6 +121,19 @@ public:
         at_ += static_cast<std::size_t>(n);
         return true;
     }
+    bool Bytes(std::string_view& s, std::size_t n)
+    {
+        if (n > bytes_.size() - at_)
+            return false;
+        s = bytes_.substr(at_, n);
+        at_ += n;
+        return true;
+    }
+    bool Skip(std::size_t n)
+    {
+        std::string_view skipped;
+        return Bytes(skipped, n);
+    }
     bool Raw(void* p, std::size_t n)
     {
         if (n > bytes_.size() - at_)
@@ -127,10 +145,11 @@ public:
     // A count of items each at least minBytes long that could still follow.
     bool Count(std::uint64_t& n, std::size_t minBytes) { return U64(n) && n <= (bytes_.size() - at_) / minBytes; }
     bool AtEnd() const { return at_ == bytes_.size(); }
-    std::size_t Position() const { return at_; }
+    std::size_t Position() const { return base_ + at_; }
 
 private:
     std::string_view bytes_;
+    std::size_t base_ = 0;
     std::size_t at_ = 0;
 };
 
@@ -139,31 +158,48 @@ void WriteFile(Writer& w, const FileRecord& file)
     w.I64(file.stamp.size);
     w.I64(file.stamp.modifiedNs);
     w.U64(file.stamp.inode);
-    w.U64(file.declarations.size());
-    for (const Declaration& d : file.declarations) {
-        w.Text(d.name);
-        w.U32(static_cast<std::uint32_t>(d.line));
-    }
+    w.U64(file.declared.size());
+    // The names stand on an even byte, so that a mapped file can be read in place.
+    if (w.out.size() % alignof(DeclaredName) != 0)
+        w.out.push_back('\0');
+    w.Raw(file.declared.data(), file.declared.size_bytes());
     w.Text(file.lowerText);
 }
 
-// With a mapping, the text stays where it is in the mapped file; without one it is copied.
+// With a mapping, the names and text stay where they are in the mapped file; without one they are copied.
 bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const platform::MappedFile>& mapping)
 {
     std::uint64_t count = 0;
-    if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode) || !r.Count(count, 12))
+    if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode)
+        || !r.Count(count, sizeof(DeclaredName)))
         return false;
-    file.declarations.resize(static_cast<std::size_t>(count));
-    for (Declaration& d : file.declarations) {
-        std::uint32_t line = 0;
-        if (!r.Text(d.name) || !r.U32(line) || line > 0x7FFFFFFF)
-            return false;
-        d.line = static_cast<int>(line);
-    }
+    std::string_view names;
     std::string_view text;
-    if (!r.View(text))
+    if ((r.Position() % alignof(DeclaredName) != 0 && !r.Skip(1))
+        || !r.Bytes(names, static_cast<std::size_t>(count) * sizeof(DeclaredName)) || !r.View(text))
         return false;
-    file.lowerText = mapping ? SearchText(mapping, text) : SearchText(std::string(text));
+    const std::span<const DeclaredName> declared(reinterpret_cast<const DeclaredName*>(names.data()),
+                                                 static_cast<std::size_t>(count));
+    // Names are read in place only where they stand aligned (a mapping starts on a page).
+    const bool inPlace = mapping && reinterpret_cast<std::uintptr_t>(names.data()) % alignof(DeclaredName) == 0;
+    std::vector<DeclaredName> copied;
+    if (!inPlace) {
+        copied.resize(declared.size());
+        std::memcpy(copied.data(), names.data(), names.size());
+    }
+    const std::span<const DeclaredName> checked = inPlace ? declared : std::span<const DeclaredName>(copied);
+    for (const DeclaredName& d : checked) {
+        if (d.At() > text.size() || d.length > text.size() - d.At())
+            return false;
+    }
+    if (inPlace) {
+        const platform::FileStamp stamp = file.stamp;
+        file = FileRecord{stamp, text, declared, mapping, 0};
+    } else {
+        const platform::FileStamp stamp = file.stamp;
+        file = RecordOf(text, copied);
+        file.stamp = stamp;
+    }
     return true;
 }
 
@@ -252,7 +288,7 @@ bool IndexFile::EntryAt(std::size_t i, IndexedEntry& entry) const
 {
     if (i + 1 >= starts_.size())
         return false;
-    Reader one(body_.substr(starts_[i], starts_[i + 1] - starts_[i]));
+    Reader one(body_.substr(starts_[i], starts_[i + 1] - starts_[i]), starts_[i]);
     std::string path;
     if (!one.Text(path))
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "find/indexed_entry.h"
+#include "platform/mapped_file.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,13 @@
-// Reading an entry for the find index: the same decoding as the preview, then declarations and lower-cased text.
+// Reading an entry for the find index: the same decoding as the preview, then declarations and search text.
 #include "find/indexed_entry.h"
 
 #include "highlight/keyword_table.h"
 #include "library/entry_names.h"
+#include "text/encoding.h"
 #include "viewer/source_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,60 +15,229 @@ namespace find {
 
 namespace {
 
-std::string Lowered(std::string_view text, bool dropCr)
+constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
+constexpr std::uint64_t kHigh = kOnes * 0x80;
+
+std::uint64_t Word(const char* p)
 {
-    // Code is mostly ASCII: those bytes are lowered in place, every other run
-    // goes through the full Unicode mapping, which may change its length.
-    const std::size_t crs = dropCr ? static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) : 0;
-    std::string out(text.size() - crs, '\0');
-    std::size_t o = 0;
-    std::string run;
-    constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
-    constexpr std::uint64_t kHigh = kOnes * 0x80;
-    for (std::size_t i = 0; i < text.size();) {
-        // Eight ASCII bytes without a CR to drop are lowered at once: a byte
-        // from 'A' to 'Z' is the one that adding 0x3F lifts to 0x80 and adding
-        // 0x25 does not, and 0x20 is its lower-case bit.
-        if (i + 8 <= text.size() && o + 8 <= out.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            const std::uint64_t cr = word ^ (kOnes * '\r');
-            if ((word & kHigh) == 0 && (!dropCr || ((cr - kOnes) & ~cr & kHigh) == 0)) {
-                const std::uint64_t upper = (word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHigh;
-                word |= upper >> 2;
-                std::memcpy(out.data() + o, &word, 8);
-                o += 8;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The high bit of each byte of word that is zero, and of no other.
+std::uint64_t ZeroBytes(std::uint64_t word)
+{
+    const std::uint64_t low = kOnes * 0x7F;
+    return ~(((word & low) + low) | word) & kHigh;
+}
+
+// Eight ASCII bytes with their capitals lowered: a byte from 'A' to 'Z' is
+// the one that adding 0x3F lifts to 0x80 and adding 0x25 does not, and 0x20
+// is its lower-case bit.
+std::uint64_t LowerAsciiWord(std::uint64_t word)
+{
+    const std::uint64_t upper = (word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHigh;
+    return word | (upper >> 2);
+}
+
+char LowerAscii(unsigned char b)
+{
+    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+}
+
+std::string Lowered(std::string_view text)
+{
+    // Code is mostly ASCII: those bytes are lowered eight at a time, every
+    // other run goes through the full Unicode mapping, which may change its length.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            const std::uint64_t word = Word(text.data() + i);
+            if ((word & kHigh) == 0) {
+                const std::uint64_t lowered = LowerAsciiWord(word);
+                out.append(reinterpret_cast<const char*>(&lowered), 8);
                 i += 8;
                 continue;
             }
         }
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            if (b != '\r' || !dropCr)
-                out[o++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            out.push_back(LowerAscii(b));
             ++i;
             continue;
         }
         std::size_t j = i;
         while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80)
             ++j;
-        run.clear();
-        Highlighter::AppendLowerUtf8(text.substr(i, j - i), run);
-        if (o + run.size() + (text.size() - j) > out.size())
-            out.resize(o + run.size() + (text.size() - j));
-        out.replace(o, run.size(), run);
-        o += run.size();
+        Highlighter::AppendLowerUtf8(text.substr(i, j - i), out);
         i = j;
     }
-    out.resize(o);
     return out;
+}
+
+// True when text is ASCII without a NUL: then the preview's decoding changes
+// nothing but its line ends, which the search text makes LF anyway, and the
+// file's bytes can be read as they are.
+bool IsPlainAscii(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t word = Word(text.data() + i);
+        if ((word & kHigh) != 0 || ZeroBytes(word) != 0)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == 0 || b >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Writes the search text of a text whose lines end in LF, CR LF or a lone
+// CR into out, and finds where each declared name lands in it. Names start
+// on something that is neither blank nor line end, so each lands on exactly
+// one byte that is kept.
+void WriteSearchText(std::string_view text, const std::vector<Declaration>& declarations, std::string& out,
+                     std::vector<DeclaredName>& placed)
+{
+    // Lowering outside ASCII may lengthen a character: room is made as needed.
+    out.resize(text.size() + 8);
+    char* o = out.data();
+    const char* const in = text.data();
+    const std::size_t n = text.size();
+    placed.clear();
+    placed.reserve(declarations.size());
+    std::size_t next = 0;
+    const auto place = [&](std::size_t at) {
+        const std::string& name = declarations[next].name;
+        const bool ascii =
+            std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        placed.push_back(DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));
+        ++next;
+    };
+    const auto placeAt = [&](std::size_t i) {
+        while (next < declarations.size() && declarations[next].offset < i)
+            ++next;
+        if (next < declarations.size() && declarations[next].offset == i)
+            place(static_cast<std::size_t>(o - out.data()));
+    };
+    bool content = false; // the line holds something other than blanks
+    bool blank = false;   // the last byte was a blank
+    bool open = false;    // the line holds anything at all
+    const auto endLine = [&] {
+        if (blank && content)
+            --o; // the space a blank run left at the line's end
+        *o++ = '\n';
+        content = blank = open = false;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        // The bytes up to the first that needs a look of its own (a line
+        // end, a tab or control byte, a blank after a blank or at a line's
+        // start, anything outside ASCII) are lowered eight at a time; the
+        // store may run past them, into room that is written over next.
+        if (i + 8 <= n) {
+            const std::uint64_t word = Word(in + i);
+            const std::uint64_t spaces = ZeroBytes(word ^ (kOnes * ' '));
+            // Carries out of a byte from 0xA0 up reach only bytes after it, which are not taken.
+            std::uint64_t special = (word & kHigh) | (~(word + kOnes * 0x60) & kHigh) | (spaces & (spaces << 8));
+            if (!content || blank)
+                special |= spaces & 0x80;
+            const std::size_t take = special == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+            if (take > 0) {
+                while (next < declarations.size() && declarations[next].offset < i + take) {
+                    if (declarations[next].offset >= i)
+                        place(static_cast<std::size_t>(o - out.data()) + (declarations[next].offset - i));
+                    else
+                        ++next;
+                }
+                const std::uint64_t lowered = LowerAsciiWord(word);
+                std::memcpy(o, &lowered, 8);
+                o += take;
+                i += take;
+                content = open = true;
+                blank = ((spaces >> (8 * take - 1)) & 1) != 0;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(in[i]);
+        if (b == '\r' || b == '\n') {
+            endLine();
+            i += b == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        open = true;
+        if (b == ' ' || b == '\t') {
+            if (content && !blank)
+                *o++ = ' ';
+            blank = true;
+            ++i;
+            continue;
+        }
+        placeAt(i);
+        content = true;
+        blank = false;
+        if (b < 0x80) {
+            *o++ = LowerAscii(b);
+            ++i;
+            continue;
+        }
+        const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
+        const std::size_t length = sequence.length > 0 ? sequence.length : 1;
+        thread_local std::string lowered;
+        lowered.clear();
+        Highlighter::AppendLowerUtf8(text.substr(i, length), lowered);
+        const std::size_t at = static_cast<std::size_t>(o - out.data());
+        // What is left of the input fits as it is; a lengthened character needs more.
+        if (at + lowered.size() + (n - i - length) + 8 > out.size()) {
+            out.resize(at + lowered.size() + (n - i - length) + 8 + n / 16);
+            o = out.data() + at;
+        }
+        std::memcpy(o, lowered.data(), lowered.size());
+        o += lowered.size();
+        i += length;
+    }
+    if (open)
+        endLine();
+    out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+// The record of a text: its declarations and search text, in one block of their own.
+FileRecord RecordOfDecoded(std::string_view text)
+{
+    std::vector<Declaration> declarations = DeclarationsOf(text);
+    if (!std::is_sorted(declarations.begin(), declarations.end(),
+                        [](const Declaration& a, const Declaration& b) { return a.offset < b.offset; }))
+        std::stable_sort(declarations.begin(), declarations.end(),
+                         [](const Declaration& a, const Declaration& b) { return a.offset < b.offset; });
+    // Reused by each thread from file to file: fresh memory for every file costs page faults.
+    thread_local std::string searchText;
+    thread_local std::vector<DeclaredName> placed;
+    WriteSearchText(text, declarations, searchText, placed);
+    return RecordOf(searchText, placed);
 }
 
 } // namespace
 
+DeclaredName DeclaredName::Of(std::uint32_t at, std::size_t length)
+{
+    return {static_cast<std::uint16_t>(at & 0xFFFF), static_cast<std::uint16_t>(at >> 16),
+            static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF))};
+}
+
+int FileRecord::LineOf(const DeclaredName& name) const
+{
+    const std::string_view before = lowerText.substr(0, name.At());
+    return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+}
+
 std::string LowerText(std::string_view text)
 {
-    return Lowered(text, false);
+    return Lowered(text);
 }
 
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
@@ -83,27 +254,46 @@ IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 
 FileRecord ReadFileRecord(const std::string& path)
 {
+    thread_local std::string bytes;
+    platform::FileStamp stamp;
+    if (!platform::ReadFileHead(path, kMaxTextBytes, bytes, stamp))
+        return {};
+    const SourceMark mark = DetectSourceEncoding(bytes);
+    const std::string_view body = std::string_view(bytes).substr(mark.length);
     FileRecord record;
-    std::string bytes;
-    if (!platform::ReadFileHead(path, kMaxTextBytes, bytes, record.stamp)) {
-        record.stamp = {};
-        return record;
+    if ((mark.encoding == SourceEncoding::Ansi || mark.encoding == SourceEncoding::Utf8) && IsPlainAscii(body)) {
+        record = RecordOfDecoded(body);
+    } else {
+        record = RecordOfText(SourceTextFromBytes(bytes));
     }
-    const platform::FileStamp stamp = record.stamp;
-    record = RecordOfText(SourceTextFromBytes(std::move(bytes)));
     record.stamp = stamp;
+    // A big file's buffer is not kept for the next, small one.
+    if (bytes.capacity() > (1u << 20))
+        bytes = std::string();
     return record;
 }
 
 FileRecord RecordOfText(std::string_view utf8Text)
 {
+    return RecordOfDecoded(utf8Text);
+}
+
+FileRecord RecordOf(std::string_view lowerText, std::span<const DeclaredName> declared)
+{
     FileRecord record;
-    record.declarations = DeclarationsOf(utf8Text);
-    record.declarations.shrink_to_fit(); // kept for the whole run, one per file
-    for (Declaration& d : record.declarations)
-        d.name = LowerText(d.name);
-    // A term never holds a line end, so the CR of each CR LF is only weight.
-    record.lowerText = Lowered(utf8Text, true);
+    const std::size_t namesBytes = declared.size_bytes();
+    const std::size_t bytes = namesBytes + lowerText.size();
+    if (bytes == 0)
+        return record;
+    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(bytes);
+    if (namesBytes > 0)
+        std::memcpy(block.get(), declared.data(), namesBytes);
+    if (!lowerText.empty())
+        std::memcpy(block.get() + namesBytes, lowerText.data(), lowerText.size());
+    record.declared = {reinterpret_cast<const DeclaredName*>(block.get()), declared.size()};
+    record.lowerText = {block.get() + namesBytes, lowerText.size()};
+    record.ownedBytes = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX));
+    record.storage = std::move(block);
     return record;
 }
 
@@ -111,8 +301,8 @@ std::vector<std::string> DeclaredNames(const IndexedEntry& entry)
 {
     std::vector<std::string> names;
     for (const FileRecord* file : {&entry.source, &entry.example}) {
-        for (const Declaration& d : file->declarations)
-            names.push_back(d.name);
+        for (const DeclaredName& d : file->declared)
+            names.emplace_back(file->NameOf(d));
     }
     return names;
 }

@@ -71,11 +71,16 @@ MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withT
 {
     MatchKind best = MatchKind::None;
     for (const FileRecord* file : {&entry.source, &entry.example}) {
-        for (const Declaration& d : file->declarations) {
-            if (d.name == term)
+        for (const DeclaredName& d : file->declared) {
+            // Most names differ from the term in their first byte: that is looked at before any call.
+            if (d.length < term.size() || (!term.empty() && file->lowerText[d.At()] != term[0]))
+                continue;
+            const std::string_view name = file->NameOf(d);
+            if (!StartsWith(name, term))
+                continue;
+            if (name.size() == term.size())
                 return MatchKind::DeclaredName;
-            if (StartsWith(d.name, term))
-                best = MatchKind::DeclaredPrefix;
+            best = MatchKind::DeclaredPrefix;
         }
     }
     if (best != MatchKind::None)

@@ -172,20 +172,48 @@ TEST(IndexCache, AnUnwritableFolderMeansNoCache)
 
 TEST(IndexCache, EncodeDecodeKeepsEverything)
 {
-    IndexedEntry entry = EntryOfPath("/lib/", "/lib/Sub/N\xC3\xA4me.pb");
-    entry.source.stamp = {12, 345, 678};
-    entry.source.declarations = {{"x", 3}, {"\xC3\xBC", 7}};
-    entry.source.lowerText = std::string("a\0b", 3);
+    // Paths of both parities put the names on odd and even places of the file; read back copied and mapped alike.
+    std::vector<IndexedEntry> entries;
+    for (const char* path : {"/lib/Sub/N\xC3\xA4me.pb", "/lib/Sub/Na.pb", "/lib/Sub/N.pb"}) {
+        IndexedEntry entry = EntryOfPath("/lib/", path);
+        const DeclaredName names[] = {DeclaredName::Of(0, 1), DeclaredName::Of(4, 2)};
+        entry.source = RecordOf(std::string_view("x\0b\n\xC3\xBC\n", 7), names);
+        entry.source.stamp = {12, 345, 678};
+        entries.push_back(std::move(entry));
+    }
+    const std::string bytes = EncodeIndex("/lib/", entries);
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/x.index";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, bytes));
+    auto mapping = std::make_shared<platform::MappedFile>();
+    ASSERT_TRUE(mapping->Open(file, bytes.size()));
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped);
+        std::vector<IndexedEntry> back;
+        ASSERT_TRUE(mapped ? DecodeIndex(mapping, "/lib/", back) : DecodeIndex(bytes, "/lib/", back));
+        ASSERT_EQ(back.size(), entries.size());
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back[i].path, entries[i].path);
+            EXPECT_EQ(back[i].lowerPath, entries[i].lowerPath);
+            EXPECT_EQ(back[i].source.stamp, entries[i].source.stamp);
+            EXPECT_EQ(back[i].source.lowerText, entries[i].source.lowerText);
+            EXPECT_EQ(DeclaredNames(back[i]), (std::vector<std::string>{"x", "\xC3\xBC"}));
+            EXPECT_EQ(back[i].source.LineOf(back[i].source.declared[1]), 1);
+            EXPECT_EQ(back[i].example.stamp.size, -1);
+            EXPECT_EQ(back[i].source.ownedBytes == 0, mapped) << "mapped names and text are read in place";
+        }
+    }
+}
+
+TEST(IndexCache, NamesPointingPastTheirTextAreRefused)
+{
+    // A cache whose checksum holds yet whose names point outside their text is no index of ours.
+    IndexedEntry entry = EntryOfPath("/lib/", "/lib/A.pb");
+    const DeclaredName names[] = {DeclaredName::Of(2, 3)};
+    entry.source = RecordOf("abcd", names);
     std::vector<IndexedEntry> back;
-    ASSERT_TRUE(DecodeIndex(EncodeIndex("/lib/", {entry}), "/lib/", back));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].path, entry.path);
-    EXPECT_EQ(back[0].lowerPath, entry.lowerPath);
-    EXPECT_EQ(back[0].source.stamp, entry.source.stamp);
-    EXPECT_EQ(back[0].source.lowerText, entry.source.lowerText);
-    EXPECT_EQ(DeclaredNames(back[0]), DeclaredNames(entry));
-    EXPECT_EQ(back[0].source.declarations.at(1).line, 7);
-    EXPECT_EQ(back[0].example.stamp.size, -1);
+    EXPECT_FALSE(DecodeIndex(EncodeIndex("/lib/", {entry}), "/lib/", back));
+    EXPECT_TRUE(back.empty());
 }
 
 } // namespace
