@@ -232,8 +232,11 @@ void FindField::Apply()
             shown[static_cast<std::size_t>(up)] = 1;
     }
     std::sort(matchingItems_.begin(), matchingItems_.end());
+    // Only the topmost row of each part that goes is hidden: what is inside
+    // a hidden folder goes with it, and in a big library that is most rows.
     for (int i = 0; i < itemCount; ++i) {
-        SetHidden(i, shown[static_cast<std::size_t>(i)] == 0);
+        const int parent = model->Item(i).parent;
+        SetHidden(i, shown[static_cast<std::size_t>(i)] == 0 && (parent < 0 || shown[static_cast<std::size_t>(parent)] != 0));
         if (shown[static_cast<std::size_t>(i)] != 0 && model->Item(i).isFolder)
             tree->expand(model->IndexOfItem(i));
     }
@@ -271,7 +274,7 @@ void FindField::MarkPreviews(const find::Match* match)
         int line = -1;
         std::string_view term = terms.front();
         for (const std::string& t : terms) {
-            for (const find::DeclaredName& d : files[v]->declared) {
+            for (const find::DeclaredName& d : files[v]->Declared()) {
                 if (files[v]->NameOf(d).starts_with(t)) {
                     line = files[v]->LineOf(d);
                     term = t;

@@ -119,7 +119,7 @@ std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
         bytes += e.path.capacity() + e.lowerPath.capacity();
         for (const find::FileRecord* f : {&e.source, &e.example}) {
             // A block of its own is one allocation with its shared count in front.
-            bytes += f->ownedBytes > 0 ? f->ownedBytes + 16 : 0;
+            bytes += f->OwnedBytes() > 0 ? f->OwnedBytes() + 16 : 0;
         }
     }
     return bytes;
@@ -195,7 +195,8 @@ int main(int argc, char** argv)
     };
     std::vector<double> fullText;
     for (int run = 0; run < 5; ++run) {
-        type(QString());
+        // A query the word does not narrow, so that every text is searched again.
+        type(QStringLiteral("sprite"));
         fullText.push_back(type(QString::fromLatin1(kRareWord)));
     }
     std::sort(fullText.begin(), fullText.end());
@@ -218,7 +219,7 @@ int main(int argc, char** argv)
     std::printf("find-keystroke-ms: %.1f\n", keystrokes[keystrokes.size() / 2] * 1000.0);
     std::printf("index-vs-rg: %.2f\n", cold / rgCountSeconds);
     std::printf("index-cached-ms: %.1f\n", cached * 1000.0);
-    std::printf("index-mb: %.1f (%.2f times the text)\n", indexBytes / 1e6,
+    std::printf("index-mb: %.1f (%.3f times the text)\n", indexBytes / 1e6,
                 static_cast<double>(indexBytes) / static_cast<double>(textBytes));
     return 0;
 }

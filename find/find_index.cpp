@@ -85,6 +85,14 @@ std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<
         root, paths, cancel, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
 }
 
+// The tree keeps every path, and a finished index is looked up by entry
+// number: its copies would be a tenth of the memory that is not text.
+void DropPaths(std::vector<IndexedEntry>& entries)
+{
+    for (IndexedEntry& entry : entries)
+        std::string().swap(entry.path);
+}
+
 } // namespace
 
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
@@ -118,8 +126,11 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
                                              const std::string& cacheFile, const std::atomic<bool>& cancel)
 {
     std::vector<char> reused;
-    if (cacheFile.empty())
-        return BuildFresh(root, paths, cancel, reused);
+    if (cacheFile.empty()) {
+        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused);
+        DropPaths(entries);
+        return entries;
+    }
     // Mapped, not read: the texts stay in the page cache's copy of the file.
     auto mapping = std::make_shared<platform::MappedFile>();
     IndexFile file;
@@ -163,6 +174,7 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
         return entries;
     if (!same)
         platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
+    DropPaths(entries);
     return entries;
 }
 

@@ -22,6 +22,7 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
 // BuildEntries with the cache file: what it holds for this library is
 // reused, and it is written anew (atomically) when anything differs. An
 // empty cacheFile, or one that cannot be read or written, means no cache.
+// The entries come back without their paths: entry i is paths[i].
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel);
 

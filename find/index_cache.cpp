@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 5;
+constexpr std::uint32_t kVersion = 6;
 
 std::uint64_t BlockChecksum(std::string_view bytes)
 {
@@ -158,48 +158,44 @@ void WriteFile(Writer& w, const FileRecord& file)
     w.I64(file.stamp.size);
     w.I64(file.stamp.modifiedNs);
     w.U64(file.stamp.inode);
-    w.U64(file.declared.size());
-    // The names stand on an even byte, so that a mapped file can be read in place.
-    if (w.out.size() % alignof(DeclaredName) != 0)
-        w.out.push_back('\0');
-    w.Raw(file.declared.data(), file.declared.size_bytes());
-    w.Text(file.lowerText);
+    w.U32(file.textBytes);
+    w.U32(file.nameCount);
+    // The block starts on a multiple of eight, so that a mapped file can be read in place.
+    w.out.append((8 - w.out.size() % 8) % 8, '\0');
+    w.Raw(file.block, FileRecord::BlockBytes(file.textBytes, file.nameCount));
 }
 
-// With a mapping, the names and text stay where they are in the mapped file; without one they are copied.
+// With a mapping, the block stays where it is in the mapped file; without one it is copied.
 bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const platform::MappedFile>& mapping)
 {
-    std::uint64_t count = 0;
-    if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode)
-        || !r.Count(count, sizeof(DeclaredName)))
+    std::uint32_t textBytes = 0;
+    std::uint32_t nameCount = 0;
+    std::string_view block;
+    if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode) || !r.U32(textBytes)
+        || !r.U32(nameCount) || !r.Skip((8 - r.Position() % 8) % 8)
+        || !r.Bytes(block, FileRecord::BlockBytes(textBytes, nameCount)))
         return false;
-    std::string_view names;
-    std::string_view text;
-    if ((r.Position() % alignof(DeclaredName) != 0 && !r.Skip(1))
-        || !r.Bytes(names, static_cast<std::size_t>(count) * sizeof(DeclaredName)) || !r.View(text))
-        return false;
-    const std::span<const DeclaredName> declared(reinterpret_cast<const DeclaredName*>(names.data()),
-                                                 static_cast<std::size_t>(count));
-    // Names are read in place only where they stand aligned (a mapping starts on a page).
-    const bool inPlace = mapping && reinterpret_cast<std::uintptr_t>(names.data()) % alignof(DeclaredName) == 0;
-    std::vector<DeclaredName> copied;
-    if (!inPlace) {
-        copied.resize(declared.size());
-        std::memcpy(copied.data(), names.data(), names.size());
+    FileRecord read;
+    read.stamp = file.stamp;
+    read.textBytes = textBytes;
+    read.nameCount = nameCount;
+    if (!block.empty()) {
+        // Read in place only where the block stands aligned (a mapping starts on a page).
+        if (mapping && reinterpret_cast<std::uintptr_t>(block.data()) % alignof(std::uint64_t) == 0) {
+            read.block = block.data();
+            read.storage = mapping;
+        } else {
+            std::shared_ptr<std::uint64_t[]> copy = std::make_shared_for_overwrite<std::uint64_t[]>((block.size() + 7) / 8);
+            std::memcpy(copy.get(), block.data(), block.size());
+            read.block = reinterpret_cast<const char*>(copy.get());
+            read.storage = std::shared_ptr<const void>(std::move(copy), read.block);
+        }
     }
-    const std::span<const DeclaredName> checked = inPlace ? declared : std::span<const DeclaredName>(copied);
-    for (const DeclaredName& d : checked) {
-        if (d.At() > text.size() || d.length > text.size() - d.At())
+    for (const DeclaredName& d : read.Declared()) {
+        if (d.At() > textBytes || d.length > textBytes - d.At())
             return false;
     }
-    if (inPlace) {
-        const platform::FileStamp stamp = file.stamp;
-        file = FileRecord{stamp, text, declared, mapping, 0};
-    } else {
-        const platform::FileStamp stamp = file.stamp;
-        file = RecordOf(text, copied);
-        file.stamp = stamp;
-    }
+    file = std::move(read);
     return true;
 }
 

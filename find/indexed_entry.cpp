@@ -231,7 +231,7 @@ DeclaredName DeclaredName::Of(std::uint32_t at, std::size_t length)
 
 int FileRecord::LineOf(const DeclaredName& name) const
 {
-    const std::string_view before = lowerText.substr(0, name.At());
+    const std::string_view before = LowerText().substr(0, name.At());
     return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
 }
 
@@ -281,27 +281,55 @@ FileRecord RecordOfText(std::string_view utf8Text)
 FileRecord RecordOf(std::string_view lowerText, std::span<const DeclaredName> declared)
 {
     FileRecord record;
-    const std::size_t namesBytes = declared.size_bytes();
-    const std::size_t bytes = namesBytes + lowerText.size();
-    if (bytes == 0)
+    if (lowerText.empty() && declared.empty())
         return record;
-    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(bytes);
-    if (namesBytes > 0)
-        std::memcpy(block.get(), declared.data(), namesBytes);
+    const std::size_t filterBytes = TrigramFilter::WordsFor(lowerText.size()) * 8;
+    // Words, so that the filter at the block's start is aligned for them.
+    std::shared_ptr<std::uint64_t[]> block = std::make_shared_for_overwrite<std::uint64_t[]>(
+        (FileRecord::BlockBytes(lowerText.size(), declared.size()) + 7) / 8);
+    char* bytes = reinterpret_cast<char*>(block.get());
+    auto* words = block.get();
+    TrigramFilter::Fill(lowerText, {words, filterBytes / 8});
+    if (!declared.empty())
+        std::memcpy(bytes + filterBytes, declared.data(), declared.size_bytes());
     if (!lowerText.empty())
-        std::memcpy(block.get() + namesBytes, lowerText.data(), lowerText.size());
-    record.declared = {reinterpret_cast<const DeclaredName*>(block.get()), declared.size()};
-    record.lowerText = {block.get() + namesBytes, lowerText.size()};
-    record.ownedBytes = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX));
-    record.storage = std::move(block);
+        std::memcpy(bytes + filterBytes + declared.size_bytes(), lowerText.data(), lowerText.size());
+    record.block = bytes;
+    record.textBytes = static_cast<std::uint32_t>(lowerText.size());
+    record.nameCount = static_cast<std::uint32_t>(declared.size());
+    record.storage = std::shared_ptr<const void>(std::move(block), bytes);
     return record;
+}
+
+void TrigramFilter::Fill(std::string_view text, std::span<std::uint64_t> words)
+{
+    std::fill(words.begin(), words.end(), 0);
+    if (words.empty())
+        return;
+    const std::uint64_t bits = words.size() * 64;
+    // The last three bytes, and how many of them belong to the current word.
+    std::uint32_t piece = 0;
+    int held = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n') {
+            held = 0;
+            continue;
+        }
+        piece = ((piece << 8) | static_cast<unsigned char>(c)) & 0xFFFFFF;
+        if (++held < 3)
+            continue;
+        const std::uint32_t h = Hash(static_cast<unsigned char>(piece >> 16), static_cast<unsigned char>(piece >> 8),
+                                     static_cast<unsigned char>(piece));
+        const std::uint64_t bit = (std::uint64_t{h} * bits) >> 32;
+        words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
 }
 
 std::vector<std::string> DeclaredNames(const IndexedEntry& entry)
 {
     std::vector<std::string> names;
     for (const FileRecord* file : {&entry.source, &entry.example}) {
-        for (const DeclaredName& d : file->declared)
+        for (const DeclaredName& d : file->Declared())
             names.emplace_back(file->NameOf(d));
     }
     return names;

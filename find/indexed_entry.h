@@ -29,29 +29,82 @@ struct DeclaredName {
 };
 static_assert(sizeof(DeclaredName) == 6);
 
+// The three-byte pieces of a search text, kept as bits: a term can stand in
+// the text only where every piece of it has its bit set, so most texts are
+// passed over without being read. Pieces with a blank or line end are left
+// out, since no term holds one. One bit for every eight bytes of text costs
+// a sixty-fourth of the text and still rules out most texts for a term of
+// six or more characters.
+class TrigramFilter {
+public:
+    static std::size_t WordsFor(std::size_t textBytes) { return (textBytes + 511) / 512; }
+    // Hash of the piece a, b, c.
+    static std::uint32_t Hash(unsigned char a, unsigned char b, unsigned char c)
+    {
+        return (a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16)) * 0x9E3779B1u;
+    }
+    // Sets the bits of every piece of text into words (WordsFor(text.size()) of them).
+    static void Fill(std::string_view text, std::span<std::uint64_t> words);
+    // False when the text these words were filled from cannot hold a term with these piece hashes.
+    static bool MayHold(std::span<const std::uint64_t> words, std::span<const std::uint32_t> hashes)
+    {
+        const std::uint64_t bits = words.size() * 64;
+        if (bits == 0)
+            return hashes.empty();
+        for (std::uint32_t h : hashes) {
+            const std::uint64_t bit = (std::uint64_t{h} * bits) >> 32;
+            if ((words[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0)
+                return false;
+        }
+        return true;
+    }
+};
+
 struct FileRecord {
     platform::FileStamp stamp; // size -1: not read (missing, or no regular file)
+    // The record's block: its filter's words, then its names, then its text,
+    // one after the other. It lies in a block of the record's own, or in the
+    // mapped cache file, and storage keeps it there.
+    std::shared_ptr<const void> storage;
+    const char* block = nullptr;
+    std::uint32_t textBytes = 0;
+    std::uint32_t nameCount = 0;
+
+    std::span<const std::uint64_t> Filter() const
+    {
+        return {reinterpret_cast<const std::uint64_t*>(block), TrigramFilter::WordsFor(textBytes)};
+    }
+    // In the order of the text.
+    std::span<const DeclaredName> Declared() const
+    {
+        return {reinterpret_cast<const DeclaredName*>(block + Filter().size_bytes()), nameCount};
+    }
     // The text as a preview shows it, lower-cased as keywords are compared,
     // each line ended by LF alone, every run of blanks made one space and
     // none left at either end of a line: no query term holds a blank, so
     // those blanks never decide a match.
-    std::string_view lowerText;
-    std::span<const DeclaredName> declared; // in the order of the text
-    // What lowerText and declared point into: a block of their own, or the mapped cache file.
-    std::shared_ptr<const void> storage;
-    std::uint32_t ownedBytes = 0; // of that block; 0 when it is the cache file's
-
-    // The declared name as it stands in lowerText.
-    std::string_view NameOf(const DeclaredName& name) const
+    std::string_view LowerText() const
     {
-        return lowerText.substr(name.At(), name.length);
+        return {block + Filter().size_bytes() + Declared().size_bytes(), textBytes};
     }
+    // Bytes of the block, which is the record's own unless it lies in the cache file.
+    static std::size_t BlockBytes(std::size_t textBytes, std::size_t nameCount)
+    {
+        return TrigramFilter::WordsFor(textBytes) * 8 + nameCount * sizeof(DeclaredName) + textBytes;
+    }
+    std::size_t OwnedBytes() const
+    {
+        return storage.get() == block && block != nullptr ? BlockBytes(textBytes, nameCount) : 0;
+    }
+
+    // The declared name as it stands in the text.
+    std::string_view NameOf(const DeclaredName& name) const { return LowerText().substr(name.At(), name.length); }
     // The line (from 0) the name is declared on.
     int LineOf(const DeclaredName& name) const;
 };
 
 struct IndexedEntry {
-    std::string path;                 // as the tree keeps it
+    std::string path;                 // as the tree keeps it; a finished index leaves it empty
     std::string lowerPath;            // relative to the library, lower-cased
     std::uint32_t lowerNameStart = 0; // where the file name starts in lowerPath
     FileRecord source;
@@ -67,7 +120,7 @@ FileRecord ReadFileRecord(const std::string& path);
 // The declarations and search text of a decoded text (no stamp).
 FileRecord RecordOfText(std::string_view utf8Text);
 
-// A record holding its own copy of this search text and these names (no stamp).
+// A record holding its own copy of this search text and these names, and their filter (no stamp).
 FileRecord RecordOf(std::string_view lowerText, std::span<const DeclaredName> declared);
 
 // The names the entry and its example declare, lower-cased.

@@ -1,9 +1,10 @@
 // Matching: declared names, then the path, then the text; the ranks add up over the terms.
 #include "find/matcher.h"
 
+#include "find/work_share.h"
+
 #include <algorithm>
-#include <functional>
-#include <thread>
+#include <cstring>
 
 namespace find {
 
@@ -26,11 +27,91 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// How often a byte turns up in code, roughly, from rare to common: a text
+// is searched for the term's rarest byte, and the term is compared only
+// where that byte stands. Bytes outside ASCII count as the rarest.
+int Commonness(unsigned char b)
+{
+    static constexpr std::string_view kByFrequency = "qjzxkvbywgfmpucdlhsrnioat ";
+    if (b >= 0x80)
+        return -1;
+    const std::size_t letter = kByFrequency.find(static_cast<char>(b));
+    if (letter != std::string_view::npos)
+        return static_cast<int>(letter);
+    return b >= '0' && b <= '9' ? 12 : 20; // punctuation and digits are everywhere in code
+}
+
+// The hashes of the term's three-byte pieces, for the texts' filters.
+std::vector<std::uint32_t> PieceHashes(std::string_view term)
+{
+    std::vector<std::uint32_t> hashes;
+    for (std::size_t k = 0; k + 3 <= term.size(); ++k)
+        hashes.push_back(TrigramFilter::Hash(static_cast<unsigned char>(term[k]), static_cast<unsigned char>(term[k + 1]),
+                                             static_cast<unsigned char>(term[k + 2])));
+    return hashes;
+}
+
 bool TextContains(const FileRecord& file, std::string_view term)
 {
-    const std::string_view text = file.lowerText;
-    return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(term.begin(), term.end()))
-        != text.end();
+    const std::string_view text = file.LowerText();
+    if (term.empty())
+        return true;
+    if (term.size() > text.size())
+        return false;
+    std::size_t anchor = 0;
+    for (std::size_t k = 1; k < term.size(); ++k) {
+        if (Commonness(static_cast<unsigned char>(term[k])) < Commonness(static_cast<unsigned char>(term[anchor])))
+            anchor = k;
+    }
+    const char wanted = term[anchor];
+    const std::size_t last = text.size() - term.size(); // the last place the term may start
+    for (std::size_t from = anchor; from <= last + anchor;) {
+        const void* hit = std::memchr(text.data() + from, wanted, last + anchor + 1 - from);
+        if (hit == nullptr)
+            return false;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (std::memcmp(text.data() + at - anchor, term.data(), term.size()) == 0)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
+MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, std::span<const std::uint32_t> hashes, bool withText)
+{
+    // A declared name stands in its text, so a text whose filter rules the
+    // term out declares no name that starts with it either: its names, which
+    // lie all over the text, need not be touched.
+    const FileRecord* const files[] = {&entry.source, &entry.example};
+    bool mayHold[2];
+    MatchKind best = MatchKind::None;
+    for (int f = 0; f < 2; ++f) {
+        const FileRecord& file = *files[f];
+        const std::string_view text = file.LowerText();
+        mayHold[f] = term.size() <= text.size() && TrigramFilter::MayHold(file.Filter(), hashes);
+        if (!mayHold[f])
+            continue;
+        for (const DeclaredName& d : file.Declared()) {
+            // Most names differ from the term in their first byte: that is looked at before any call.
+            if (d.length < term.size() || (!term.empty() && text[d.At()] != term[0]))
+                continue;
+            const std::string_view name = file.NameOf(d);
+            if (!StartsWith(name, term))
+                continue;
+            if (name.size() == term.size())
+                return MatchKind::DeclaredName;
+            best = MatchKind::DeclaredPrefix;
+        }
+    }
+    if (best != MatchKind::None)
+        return best;
+    if (StartsWith(std::string_view(entry.lowerPath).substr(entry.lowerNameStart), term))
+        return MatchKind::FileNamePrefix;
+    if (FuzzyContains(entry.lowerPath, term))
+        return MatchKind::Path;
+    if (withText && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
+        return MatchKind::Text;
+    return MatchKind::None;
 }
 
 } // namespace
@@ -69,29 +150,7 @@ bool FuzzyContains(std::string_view text, std::string_view term)
 
 MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText)
 {
-    MatchKind best = MatchKind::None;
-    for (const FileRecord* file : {&entry.source, &entry.example}) {
-        for (const DeclaredName& d : file->declared) {
-            // Most names differ from the term in their first byte: that is looked at before any call.
-            if (d.length < term.size() || (!term.empty() && file->lowerText[d.At()] != term[0]))
-                continue;
-            const std::string_view name = file->NameOf(d);
-            if (!StartsWith(name, term))
-                continue;
-            if (name.size() == term.size())
-                return MatchKind::DeclaredName;
-            best = MatchKind::DeclaredPrefix;
-        }
-    }
-    if (best != MatchKind::None)
-        return best;
-    if (StartsWith(std::string_view(entry.lowerPath).substr(entry.lowerNameStart), term))
-        return MatchKind::FileNamePrefix;
-    if (FuzzyContains(entry.lowerPath, term))
-        return MatchKind::Path;
-    if (withText && (TextContains(entry.source, term) || TextContains(entry.example, term)))
-        return MatchKind::Text;
-    return MatchKind::None;
+    return MatchOne(entry, term, PieceHashes(term), withText);
 }
 
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
@@ -112,6 +171,9 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
     std::vector<Match> matches;
     if (terms.empty())
         return matches;
+    std::vector<std::vector<std::uint32_t>> hashes;
+    for (const std::string& term : terms)
+        hashes.push_back(PieceHashes(term));
     const std::size_t count = candidates ? candidates->size() : entries.size();
     const auto matchRange = [&](std::size_t from, std::size_t to, std::vector<Match>& out) {
         for (std::size_t k = from; k < to; ++k) {
@@ -119,7 +181,7 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
             Match match{static_cast<int>(i), 0, MatchKind::None};
             bool all = true;
             for (std::size_t t = 0; t < terms.size(); ++t) {
-                const MatchKind kind = MatchTerm(entries[i], terms[t], withText);
+                const MatchKind kind = MatchOne(entries[i], terms[t], hashes[t], withText);
                 if (kind == MatchKind::None) {
                     all = false;
                     break;
@@ -132,21 +194,14 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
                 out.push_back(match);
         }
     };
-    // Text is searched on every core, each on a contiguous share, so that
-    // joining the shares keeps the entries' order.
-    constexpr std::size_t kShare = 256;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t shares = withText ? std::min<std::size_t>(cores, (count + kShare - 1) / kShare) : 1;
-    if (shares <= 1) {
+    // Text is searched on every core, a chunk at a time; joining the chunks
+    // in their order keeps the entries' order.
+    if (!withText) {
         matchRange(0, count, matches);
     } else {
-        std::vector<std::vector<Match>> found(shares);
-        std::vector<std::thread> threads;
-        for (std::size_t s = 1; s < shares; ++s)
-            threads.emplace_back(matchRange, count * s / shares, count * (s + 1) / shares, std::ref(found[s]));
-        matchRange(0, count / shares, found[0]);
-        for (std::thread& t : threads)
-            t.join();
+        constexpr std::size_t kChunk = 128;
+        std::vector<std::vector<Match>> found((count + kChunk - 1) / kChunk);
+        ShareOut(count, kChunk, [&](std::size_t from, std::size_t to) { matchRange(from, to, found[from / kChunk]); });
         for (const std::vector<Match>& part : found)
             matches.insert(matches.end(), part.begin(), part.end());
     }

@@ -43,7 +43,7 @@ TEST(FindIndex, ReadsEntriesAndExamplesAsThePreviewDecodes)
     EXPECT_EQ(DeclaredNames(entries[0]),
               (std::vector<std::string>{"\xC3\xBC"
                                         "berlauf"}));
-    EXPECT_EQ(entries[0].source.LineOf(entries[0].source.declared[0]), 0);
+    EXPECT_EQ(entries[0].source.LineOf(entries[0].source.Declared()[0]), 0);
     EXPECT_EQ(FindMatches(entries,
                           "\xC3\x9C"
                           "berlauf",

@@ -155,7 +155,7 @@ TEST(IndexCache, TextsReadFromTheCacheOutliveItsReplacement)
     for (const std::vector<IndexedEntry>* entries : {&fromCache, &rebuilt}) {
         ASSERT_EQ(entries->size(), 2u);
         EXPECT_EQ(FindMatches(*entries, "quokka", true).size(), 1u);
-        EXPECT_EQ(std::string_view((*entries)[0].source.lowerText), "; the quokka sleeps\n");
+        EXPECT_EQ((*entries)[0].source.LowerText(), "; the quokka sleeps\n");
     }
     EXPECT_EQ(Library::Names(rebuilt), (std::vector<std::string>{"betatwo"}));
 }
@@ -196,11 +196,11 @@ TEST(IndexCache, EncodeDecodeKeepsEverything)
             EXPECT_EQ(back[i].path, entries[i].path);
             EXPECT_EQ(back[i].lowerPath, entries[i].lowerPath);
             EXPECT_EQ(back[i].source.stamp, entries[i].source.stamp);
-            EXPECT_EQ(back[i].source.lowerText, entries[i].source.lowerText);
+            EXPECT_EQ(back[i].source.LowerText(), entries[i].source.LowerText());
             EXPECT_EQ(DeclaredNames(back[i]), (std::vector<std::string>{"x", "\xC3\xBC"}));
-            EXPECT_EQ(back[i].source.LineOf(back[i].source.declared[1]), 1);
+            EXPECT_EQ(back[i].source.LineOf(back[i].source.Declared()[1]), 1);
             EXPECT_EQ(back[i].example.stamp.size, -1);
-            EXPECT_EQ(back[i].source.ownedBytes == 0, mapped) << "mapped names and text are read in place";
+            EXPECT_EQ(back[i].source.OwnedBytes() == 0, mapped) << "mapped names and text are read in place";
         }
     }
 }

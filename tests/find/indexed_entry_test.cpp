@@ -77,7 +77,7 @@ TEST(IndexedEntry, EveryAsciiByteAtEveryOffsetIsLoweredAlike)
         for (char c : text)
             expected.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
         EXPECT_EQ(LowerText(text), expected);
-        EXPECT_EQ(RecordOfText(text).lowerText, SearchTextOf(text));
+        EXPECT_EQ(RecordOfText(text).LowerText(), SearchTextOf(text));
     }
 }
 
@@ -94,7 +94,7 @@ TEST(IndexedEntry, BlanksAndLineEndsInEveryArrangement)
         for (int p = 0; p < count; ++p)
             text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         SCOPED_TRACE(Visible(text));
-        ASSERT_EQ(RecordOfText(text).lowerText, SearchTextOf(text));
+        ASSERT_EQ(RecordOfText(text).LowerText(), SearchTextOf(text));
     }
 }
 
@@ -122,7 +122,7 @@ TEST(IndexedEntry, UnicodeRunsBetweenAsciiWordsKeepTheirPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(RecordOfText(c.text).lowerText, c.lowered);
+        EXPECT_EQ(RecordOfText(c.text).LowerText(), c.lowered);
         EXPECT_EQ(LowerText(c.text), QString::fromUtf8(c.text).toLower().toStdString());
     }
 }
@@ -150,21 +150,21 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
         const FileRecord read = ReadFileRecord(file);
         const std::string decoded = SourceTextFromBytes(bytes);
         const FileRecord fromText = RecordOfText(decoded);
-        ASSERT_EQ(read.lowerText, fromText.lowerText);
+        ASSERT_EQ(read.LowerText(), fromText.LowerText());
         ASSERT_EQ(read.stamp.size, static_cast<std::int64_t>(bytes.size()));
         const std::vector<Declaration> expected = DeclarationsOf(decoded);
         for (const FileRecord* record : {&read, &fromText}) {
             SCOPED_TRACE(record == &read ? "read from the file" : "from the decoded text");
             std::string names;
-            for (const DeclaredName& d : record->declared)
+            for (const DeclaredName& d : record->Declared())
                 names += std::string(record->NameOf(d)) + "|";
             for (const Declaration& d : expected)
                 names += "/" + d.name + "@" + std::to_string(d.offset);
             SCOPED_TRACE(names);
-            ASSERT_EQ(record->declared.size(), expected.size());
+            ASSERT_EQ(record->Declared().size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(record->NameOf(record->declared[i]), LowerText(expected[i].name));
-                EXPECT_EQ(record->LineOf(record->declared[i]), expected[i].line);
+                EXPECT_EQ(record->NameOf(record->Declared()[i]), LowerText(expected[i].name));
+                EXPECT_EQ(record->LineOf(record->Declared()[i]), expected[i].line);
             }
         }
         declared += static_cast<int>(expected.size());

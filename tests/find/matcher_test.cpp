@@ -2,6 +2,7 @@
 #include "find/matcher.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -109,6 +110,36 @@ TEST(Matcher, WhenAQueryNarrowsTheOneBefore)
     for (const Case& c : cases)
         EXPECT_EQ(Narrows(c.earlier, c.later), c.narrows)
             << ::testing::PrintToString(c.earlier) << " -> " << ::testing::PrintToString(c.later);
+}
+
+TEST(Matcher, TheTextFiltersNeverHideWhatTheTextHolds)
+{
+    // Every piece of a text, of any length, in files of every size (so
+    // filters of one word and of many), is found; a piece it does not hold is not.
+    std::mt19937 random(5);
+    const std::string letters = "abcdefghijklmnorstuvwxyz0123456789_$(),.=*+-";
+    for (const std::size_t size : {2u, 40u, 700u, 5000u, 40000u}) {
+        std::string text;
+        while (text.size() < size) {
+            const std::size_t word = 1 + random() % 9;
+            for (std::size_t k = 0; k < word; ++k)
+                text += letters[random() % letters.size()];
+            text += random() % 6 == 0 ? "\r\n" : " ";
+        }
+        const std::vector<IndexedEntry> entries = {Entry("q.pb", text)};
+        const std::string_view searched = entries[0].source.LowerText();
+        SCOPED_TRACE(size);
+        for (int round = 0; round < 300; ++round) {
+            const std::size_t at = random() % searched.size();
+            std::size_t length = 1 + random() % 12;
+            length = std::min(length, searched.find_first_of(" \n", at) - at);
+            if (length == 0 || length > searched.size())
+                continue;
+            const std::string term(searched.substr(at, length));
+            ASSERT_EQ(Found(entries, term).size(), 1u) << term;
+        }
+        EXPECT_TRUE(Found(entries, "quokkamatic").empty());
+    }
 }
 
 } // namespace
