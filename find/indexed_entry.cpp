@@ -301,27 +301,32 @@ FileRecord RecordOf(std::string_view lowerText, std::span<const DeclaredName> de
     return record;
 }
 
+TrigramFilter::TermHashes TrigramFilter::HashesOf(std::string_view term)
+{
+    TermHashes hashes;
+    for (std::size_t k = 0; k + 3 <= term.size(); ++k) {
+        (k % 2 == 0 ? hashes.even : hashes.odd)
+            .push_back(Hash(static_cast<unsigned char>(term[k]), static_cast<unsigned char>(term[k + 1]),
+                            static_cast<unsigned char>(term[k + 2])));
+    }
+    return hashes;
+}
+
 void TrigramFilter::Fill(std::string_view text, std::span<std::uint64_t> words)
 {
     std::fill(words.begin(), words.end(), 0);
     if (words.empty())
         return;
     const std::uint64_t bits = words.size() * 64;
-    // The last three bytes, and how many of them belong to the current word.
-    std::uint32_t piece = 0;
-    int held = 0;
-    for (const char c : text) {
-        if (c == ' ' || c == '\n') {
-            held = 0;
-            continue;
-        }
-        piece = ((piece << 8) | static_cast<unsigned char>(c)) & 0xFFFFFF;
-        if (++held < 3)
-            continue;
-        const std::uint32_t h = Hash(static_cast<unsigned char>(piece >> 16), static_cast<unsigned char>(piece >> 8),
-                                     static_cast<unsigned char>(piece));
-        const std::uint64_t bit = (std::uint64_t{h} * bits) >> 32;
-        words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i + 3 <= text.size(); i += 2) {
+        const unsigned char a = p[i];
+        const unsigned char b = p[i + 1];
+        const unsigned char c = p[i + 2];
+        // Without a branch: blanks stand every few bytes, and a guess on them would be wrong half the time.
+        const std::uint64_t kept = (a != ' ') & (a != '\n') & (b != ' ') & (b != '\n') & (c != ' ') & (c != '\n');
+        const std::uint64_t bit = (std::uint64_t{Hash(a, b, c)} * bits) >> 32;
+        words[bit / 64] |= kept << (bit % 64);
     }
 }
 

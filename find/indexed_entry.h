@@ -29,12 +29,13 @@ struct DeclaredName {
 };
 static_assert(sizeof(DeclaredName) == 6);
 
-// The three-byte pieces of a search text, kept as bits: a term can stand in
-// the text only where every piece of it has its bit set, so most texts are
-// passed over without being read. Pieces with a blank or line end are left
-// out, since no term holds one. One bit for every eight bytes of text costs
-// a sixty-fourth of the text and still rules out most texts for a term of
-// six or more characters.
+// The three-byte pieces of a search text that start on an even byte, kept
+// as bits: a term can stand in the text only where the pieces at its even
+// places, or those at its odd places, all have their bits set, so most texts
+// are passed over without being read. Pieces with a blank or line end are
+// left out, since no term holds one. Every other piece costs half the time
+// to note, and one bit for every eight bytes of text (a sixty-fourth of it)
+// still rules out most texts for a term of six or more characters.
 class TrigramFilter {
 public:
     static std::size_t WordsFor(std::size_t textBytes) { return (textBytes + 511) / 512; }
@@ -43,10 +44,22 @@ public:
     {
         return (a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16)) * 0x9E3779B1u;
     }
-    // Sets the bits of every piece of text into words (WordsFor(text.size()) of them).
+    // The hashes of a term's pieces at its even places and at its odd places.
+    struct TermHashes {
+        std::vector<std::uint32_t> even;
+        std::vector<std::uint32_t> odd;
+    };
+    static TermHashes HashesOf(std::string_view term);
+    // Sets the bits of the text's pieces into words (WordsFor(text.size()) of them).
     static void Fill(std::string_view text, std::span<std::uint64_t> words);
-    // False when the text these words were filled from cannot hold a term with these piece hashes.
-    static bool MayHold(std::span<const std::uint64_t> words, std::span<const std::uint32_t> hashes)
+    // False when the text these words were filled from cannot hold a term with these hashes.
+    static bool MayHold(std::span<const std::uint64_t> words, const TermHashes& term)
+    {
+        return AllSet(words, term.even) || AllSet(words, term.odd);
+    }
+
+private:
+    static bool AllSet(std::span<const std::uint64_t> words, std::span<const std::uint32_t> hashes)
     {
         const std::uint64_t bits = words.size() * 64;
         if (bits == 0)

@@ -41,16 +41,6 @@ int Commonness(unsigned char b)
     return b >= '0' && b <= '9' ? 12 : 20; // punctuation and digits are everywhere in code
 }
 
-// The hashes of the term's three-byte pieces, for the texts' filters.
-std::vector<std::uint32_t> PieceHashes(std::string_view term)
-{
-    std::vector<std::uint32_t> hashes;
-    for (std::size_t k = 0; k + 3 <= term.size(); ++k)
-        hashes.push_back(TrigramFilter::Hash(static_cast<unsigned char>(term[k]), static_cast<unsigned char>(term[k + 1]),
-                                             static_cast<unsigned char>(term[k + 2])));
-    return hashes;
-}
-
 bool TextContains(const FileRecord& file, std::string_view term)
 {
     const std::string_view text = file.LowerText();
@@ -77,7 +67,7 @@ bool TextContains(const FileRecord& file, std::string_view term)
     return false;
 }
 
-MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, std::span<const std::uint32_t> hashes, bool withText)
+MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes, bool withText)
 {
     // A declared name stands in its text, so a text whose filter rules the
     // term out declares no name that starts with it either: its names, which
@@ -150,7 +140,7 @@ bool FuzzyContains(std::string_view text, std::string_view term)
 
 MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText)
 {
-    return MatchOne(entry, term, PieceHashes(term), withText);
+    return MatchOne(entry, term, TrigramFilter::HashesOf(term), withText);
 }
 
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
@@ -171,9 +161,9 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
     std::vector<Match> matches;
     if (terms.empty())
         return matches;
-    std::vector<std::vector<std::uint32_t>> hashes;
+    std::vector<TrigramFilter::TermHashes> hashes;
     for (const std::string& term : terms)
-        hashes.push_back(PieceHashes(term));
+        hashes.push_back(TrigramFilter::HashesOf(term));
     const std::size_t count = candidates ? candidates->size() : entries.size();
     const auto matchRange = [&](std::size_t from, std::size_t to, std::vector<Match>& out) {
         for (std::size_t k = from; k < to; ++k) {
