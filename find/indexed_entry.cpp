@@ -3,6 +3,7 @@
 
 #include "highlight/keyword_table.h"
 #include "library/entry_names.h"
+#include "platform/file_name_rules.h"
 #include "text/encoding.h"
 #include "viewer/source_text.h"
 
@@ -247,7 +248,7 @@ IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
     const std::string_view relative =
         path.compare(0, root.size(), root) == 0 ? std::string_view(path).substr(root.size()) : std::string_view(path);
     entry.lowerPath = LowerText(relative);
-    const std::size_t slash = entry.lowerPath.find_last_of('/');
+    const std::size_t slash = entry.lowerPath.find_last_of(platform::NativeFileNameRules().separators);
     entry.lowerNameStart = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
     return entry;
 }

@@ -1,0 +1,68 @@
+// The index file's bytes: everything an entry keeps comes back, copied or read in place from the mapped file.
+#include "find/index_cache.h"
+#include "platform/file_name_rules.h"
+#include "platform/file_system.h"
+#include "platform/path_separator.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace find;
+
+TEST(IndexFile, EncodeDecodeKeepsEverything)
+{
+    // Paths of both parities put the names on odd and even places of the file; read back copied and mapped alike.
+    std::vector<IndexedEntry> entries;
+    for (const char* path : {"/lib/Sub/N\xC3\xA4me.pb", "/lib/Sub/Na.pb", "/lib/Sub/N.pb"}) {
+        IndexedEntry entry = EntryOfPath("/lib/", path);
+        const DeclaredName names[] = {DeclaredName::Of(0, 1), DeclaredName::Of(4, 2)};
+        entry.source = RecordOf(std::string_view("x\0b\n\xC3\xBC\n", 7), names);
+        entry.source.stamp = {12, 345, 678};
+        entries.push_back(std::move(entry));
+    }
+    const std::string bytes = EncodeIndex("/lib/", entries);
+    QTemporaryDir dir;
+    const std::string file = QDir::toNativeSeparators(dir.path()).toStdString() + platform::PathSeparator() + "x.index";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, bytes));
+    auto mapping = std::make_shared<platform::MappedFile>();
+    ASSERT_TRUE(mapping->Open(file, bytes.size()));
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped);
+        std::vector<IndexedEntry> back;
+        ASSERT_TRUE(mapped ? DecodeIndex(mapping, "/lib/", back) : DecodeIndex(bytes, "/lib/", back));
+        ASSERT_EQ(back.size(), entries.size());
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back[i].path, entries[i].path);
+            EXPECT_EQ(back[i].lowerPath, entries[i].lowerPath);
+            EXPECT_EQ(back[i].source.stamp, entries[i].source.stamp);
+            EXPECT_EQ(back[i].source.LowerText(), entries[i].source.LowerText());
+            EXPECT_EQ(DeclaredNames(back[i]), (std::vector<std::string>{"x", "\xC3\xBC"}));
+            EXPECT_EQ(back[i].source.LineOf(back[i].source.Declared()[1]), 1);
+            EXPECT_EQ(back[i].example.stamp.size, -1);
+            EXPECT_EQ(back[i].source.OwnedBytes() == 0, mapped) << "mapped names and text are read in place";
+        }
+    }
+}
+
+TEST(IndexFile, NamesPointingPastTheirTextAreRefused)
+{
+    // A cache whose checksum holds yet whose names point outside their text is no index of ours.
+    IndexedEntry entry = EntryOfPath("/lib/", "/lib/A.pb");
+    const DeclaredName names[] = {DeclaredName::Of(2, 3)};
+    entry.source = RecordOf("abcd", names);
+    std::vector<IndexedEntry> back;
+    EXPECT_FALSE(DecodeIndex(EncodeIndex("/lib/", {entry}), "/lib/", back));
+    EXPECT_TRUE(back.empty());
+}
+
+TEST(IndexFile, TheFileNameStartsAfterTheLastSeparatorOfThePlatform)
+{
+    const std::string separator(1, platform::PathSeparator());
+    const IndexedEntry entry = EntryOfPath("R" + separator, "R" + separator + "Net" + separator + "Http.pbi");
+    EXPECT_EQ(entry.lowerPath.substr(entry.lowerNameStart), "http.pbi");
+}
+
+} // namespace
