@@ -3,9 +3,11 @@
 
 #include "find/index_cache.h"
 #include "library/entry_names.h"
+#include "platform/file_stamper.h"
 
 #include <QMetaObject>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -13,18 +15,21 @@ namespace find {
 
 namespace {
 
+// A file's stamp as taken before its entry is built; regular false: no regular file there.
+struct TakenStamp {
+    platform::FileStamp stamp;
+    bool regular = false;
+};
+
 // The file's record from cached while the file's stamp is the one it was
 // read with, else read anew; reused tells which.
-FileRecord ReadOrReuse(const std::string& path, FileRecord* cached, bool& reused)
+FileRecord ReadOrReuse(const std::string& path, const TakenStamp* taken, FileRecord* cached, bool& reused)
 {
     reused = false;
-    if (cached != nullptr) {
-        platform::FileStamp stamp;
-        const bool regular = platform::RegularFileStamp(path, stamp);
-        if (regular ? cached->stamp == stamp : cached->stamp.size == -1) {
-            reused = true;
-            return std::move(*cached);
-        }
+    if (cached != nullptr && taken != nullptr
+        && (taken->regular ? cached->stamp == taken->stamp : cached->stamp.size == -1)) {
+        reused = true;
+        return std::move(*cached);
     }
     return ReadFileRecord(path);
 }
@@ -35,43 +40,85 @@ struct Known {
     bool mine = false;
 };
 
+// Entries a thread takes at once: about a folder's worth, so that the
+// stamps of one folder are taken by one thread with the folder held open.
+constexpr std::size_t kChunk = 16;
+
 // Reads every entry, or takes it from known(i, scratch), on every core.
-// reused[i] is set when the entry came whole from there.
+// Without open, nothing is known and every file is read. With it, the same
+// threads first take the stamps of every entry and example, folder by folder,
+// while the calling thread runs open, which readies known and says whether it
+// knows anything. reused[i] is set when the entry came whole from there.
 template <typename KnownOf>
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const KnownOf& known, std::vector<char>& reused)
+                                const std::atomic<bool>& cancel, const std::function<bool()>& open,
+                                const KnownOf& known, std::vector<char>& reused)
 {
     std::vector<IndexedEntry> entries(paths.size());
     reused.assign(paths.size(), 0);
+    const std::size_t chunks = (paths.size() + kChunk - 1) / kChunk;
+    enum : int { kOpening, kKnown, kNothingKnown };
+    std::atomic<int> state{open ? kOpening : kNothingKnown};
+    std::vector<TakenStamp> stamps(open ? 2 * paths.size() : 0);
+    std::atomic<std::size_t> nextStamps{0};
+    std::atomic<std::size_t> stampedChunks{0};
+    // Stops taking stamps as soon as nothing is known: then nobody asks for them.
+    const auto takeStamps = [&] {
+        platform::FileStamper stamper;
+        for (std::size_t c; state.load() != kNothingKnown && (c = nextStamps.fetch_add(1)) < chunks;) {
+            for (std::size_t i = c * kChunk; i < std::min(paths.size(), (c + 1) * kChunk); ++i) {
+                stamps[2 * i].regular = stamper.Stamp(paths[i], stamps[2 * i].stamp);
+                stamps[2 * i + 1].regular = stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1].stamp);
+            }
+            if (stampedChunks.fetch_add(1) + 1 == chunks)
+                stampedChunks.notify_all();
+        }
+    };
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
+        if (open) {
+            takeStamps();
+            state.wait(kOpening);
+            if (state.load() == kKnown) {
+                for (std::size_t done; (done = stampedChunks.load()) < chunks;)
+                    stampedChunks.wait(done);
+            }
+        }
+        const bool anyKnown = state.load() == kKnown;
         IndexedEntry scratch;
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= paths.size() || cancel.load(std::memory_order_relaxed))
-                return;
-            Known before = known(i, scratch);
-            if (before.entry != nullptr && before.entry->path != paths[i])
-                before = {};
-            IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
-                                                            std::move(before.entry->lowerPath),
-                                                            before.entry->lowerNameStart,
-                                                            {},
-                                                            {}}
-                                             : EntryOfPath(root, paths[i]);
-            bool sourceReused = false;
-            bool exampleReused = false;
-            entry.source = ReadOrReuse(paths[i], before.entry ? &before.entry->source : nullptr, sourceReused);
-            entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]),
-                                        before.entry ? &before.entry->example : nullptr, exampleReused);
-            entries[i] = std::move(entry);
-            reused[i] = sourceReused && exampleReused;
+        for (std::size_t from; (from = next.fetch_add(kChunk)) < paths.size();) {
+            for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
+                if (cancel.load(std::memory_order_relaxed))
+                    return;
+                Known before = anyKnown ? known(i, scratch) : Known{};
+                if (before.entry != nullptr && before.entry->path != paths[i])
+                    before = {};
+                IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
+                                                                std::move(before.entry->lowerPath),
+                                                                before.entry->lowerNameStart,
+                                                                {},
+                                                                {}}
+                                                 : EntryOfPath(root, paths[i]);
+                const TakenStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
+                bool sourceReused = false;
+                bool exampleReused = false;
+                entry.source =
+                    ReadOrReuse(paths[i], taken, before.entry ? &before.entry->source : nullptr, sourceReused);
+                entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), taken ? taken + 1 : nullptr,
+                                            before.entry ? &before.entry->example : nullptr, exampleReused);
+                entries[i] = std::move(entry);
+                reused[i] = sourceReused && exampleReused;
+            }
         }
     };
     const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
     std::vector<std::thread> threads;
     for (unsigned h = 0; h < helpers && h + 1 < paths.size(); ++h)
         threads.emplace_back(work);
+    if (open) {
+        state = open() ? kKnown : kNothingKnown;
+        state.notify_all();
+    }
     work();
     for (std::thread& t : threads)
         t.join();
@@ -82,7 +129,7 @@ std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<
                                      const std::atomic<bool>& cancel, std::vector<char>& reused)
 {
     return Build(
-        root, paths, cancel, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -101,18 +148,22 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
     std::vector<char> reused;
     if (cached == nullptr)
         return BuildFresh(root, paths, cancel, reused);
-    // A library that has not changed lists its entries in the cache's order: then no lookup is needed.
-    bool sameOrder = cached->size() == paths.size();
-    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
-        sameOrder = (*cached)[i].path == paths[i];
+    bool sameOrder = false;
     std::unordered_map<std::string_view, IndexedEntry*> byPath;
-    if (!sameOrder) {
-        for (IndexedEntry& entry : *cached)
-            byPath.emplace(entry.path, &entry);
-    }
+    const auto open = [&] {
+        // A library that has not changed lists its entries in the cache's order: then no lookup is needed.
+        sameOrder = cached->size() == paths.size();
+        for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
+            sameOrder = (*cached)[i].path == paths[i];
+        if (!sameOrder) {
+            for (IndexedEntry& entry : *cached)
+                byPath.emplace(entry.path, &entry);
+        }
+        return true;
+    };
     // Only an entry in its own place may give up its path: the lookup compares against the others'.
     return Build(
-        root, paths, cancel,
+        root, paths, cancel, open,
         [&](std::size_t i, IndexedEntry&) {
             if (sameOrder)
                 return Known{&(*cached)[i], true};
@@ -134,32 +185,23 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
     // Mapped, not read: the texts stay in the page cache's copy of the file.
     auto mapping = std::make_shared<platform::MappedFile>();
     IndexFile file;
-    const bool opened =
-        mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max()) && file.Open(mapping->Bytes(), mapping, root);
-    bool sameOrder = opened && file.Count() == paths.size();
-    for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
-        sameOrder = file.PathAt(i) == paths[i];
-    std::vector<IndexedEntry> entries;
-    bool same = false;
-    if (sameOrder) {
+    bool sameOrder = false;
+    std::atomic<bool> broken{false};
+    std::vector<IndexedEntry> cached;
+    std::unordered_map<std::string_view, IndexedEntry*> byPath;
+    // Runs while the other threads take the files' stamps.
+    const auto open = [&] {
+        if (!mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max())
+            || !file.Open(mapping->Bytes(), mapping, root))
+            return false;
+        sameOrder = file.Count() == paths.size();
+        for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
+            sameOrder = file.PathAt(i) == paths[i];
         // The cache's entries in the tree's order: each is taken apart right where its files are checked.
-        std::atomic<bool> broken{false};
-        entries = Build(
-            root, paths, cancel,
-            [&](std::size_t i, IndexedEntry& scratch) {
-                if (!file.EntryAt(i, scratch)) {
-                    broken = true;
-                    return Known{};
-                }
-                return Known{&scratch, true};
-            },
-            reused);
-        if (broken) // whole and ours, yet not readable: trusted in nothing
-            entries = BuildFresh(root, paths, cancel, reused);
-        same = !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
-    } else {
-        std::vector<IndexedEntry> cached(opened ? file.Count() : 0);
-        std::atomic<bool> broken{false};
+        if (sameOrder)
+            return true;
+        // Otherwise the cache is taken apart whole and looked up by path.
+        cached.resize(file.Count());
         IndexFile::ForEachShare(cached.size(), [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 if (!file.EntryAt(i, cached[i]))
@@ -167,11 +209,30 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
             }
         });
         if (broken)
-            cached.clear();
-        entries = BuildEntries(root, paths, cancel, &cached);
-    }
+            return false;
+        for (IndexedEntry& entry : cached)
+            byPath.emplace(entry.path, &entry);
+        return true;
+    };
+    std::vector<IndexedEntry> entries = Build(
+        root, paths, cancel, open,
+        [&](std::size_t i, IndexedEntry& scratch) {
+            if (!sameOrder) {
+                const auto found = byPath.find(paths[i]);
+                return found != byPath.end() ? Known{found->second, false} : Known{};
+            }
+            if (!file.EntryAt(i, scratch)) {
+                broken = true;
+                return Known{};
+            }
+            return Known{&scratch, true};
+        },
+        reused);
+    if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
+        entries = BuildFresh(root, paths, cancel, reused);
     if (cancel.load())
         return entries;
+    const bool same = sameOrder && !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
     if (!same)
         platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
     DropPaths(entries);

@@ -244,21 +244,12 @@ bool ReadFileStart(const std::string& path, std::size_t limit, const std::functi
     return ok;
 }
 
-namespace {
-FileStamp StampOf(const struct stat& st)
-{
-    return {static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<std::uint64_t>(st.st_ino)};
-}
-} // namespace
-
 bool RegularFileStamp(const std::string& path, FileStamp& stamp)
 {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    stamp = StampOf(st);
+    stamp = posix::StampOf(st);
     return true;
 }
 
@@ -269,7 +260,7 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes
     const int fd = posix::OpenRegularFile(path, st);
     if (fd < 0)
         return false;
-    stamp = StampOf(st);
+    stamp = posix::StampOf(st);
     const std::size_t wanted = std::min(limit, static_cast<std::size_t>(st.st_size));
     bytes.resize(wanted);
     std::size_t got = 0;

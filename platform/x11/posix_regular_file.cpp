@@ -20,4 +20,11 @@ int OpenRegularFile(const std::string& path, struct stat& st)
     return fd;
 }
 
+FileStamp StampOf(const struct stat& st)
+{
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(st.st_ino)};
+}
+
 } // namespace platform::posix

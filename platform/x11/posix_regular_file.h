@@ -1,6 +1,8 @@
 // Opening a library or settings file for reading without ever waiting on it.
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -11,5 +13,8 @@ namespace platform::posix {
 // if none comes; the descriptor keeps the flag, so that a file whose reads
 // would wait (a pipe swapped in after the check, a streaming device) fails.
 int OpenRegularFile(const std::string& path, struct stat& st);
+
+// The stamp of the file st describes.
+FileStamp StampOf(const struct stat& st);
 
 } // namespace platform::posix
