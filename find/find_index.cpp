@@ -22,8 +22,10 @@ struct TakenStamp {
 };
 
 // The file's record from cached while the file's stamp is the one it was
-// read with, else read anew; reused tells which.
-FileRecord ReadOrReuse(const std::string& path, const TakenStamp* taken, FileRecord* cached, bool& reused)
+// read with, else read anew from pathOf(); reused tells which. The path is
+// made only when needed: making an example's costs a fourth of its stamp.
+template <typename PathOf>
+FileRecord ReadOrReuse(const PathOf& pathOf, const TakenStamp* taken, FileRecord* cached, bool& reused)
 {
     reused = false;
     if (cached != nullptr && taken != nullptr
@@ -31,7 +33,7 @@ FileRecord ReadOrReuse(const std::string& path, const TakenStamp* taken, FileRec
         reused = true;
         return std::move(*cached);
     }
-    return ReadFileRecord(path);
+    return ReadFileRecord(pathOf());
 }
 
 // What a cache knows of one entry: mine says whether its path may be taken.
@@ -54,11 +56,20 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                                 const std::atomic<bool>& cancel, const std::function<bool()>& open,
                                 const KnownOf& known, std::vector<char>& reused)
 {
-    std::vector<IndexedEntry> entries(paths.size());
+    std::vector<IndexedEntry> entries;
     reused.assign(paths.size(), 0);
     const std::size_t chunks = (paths.size() + kChunk - 1) / kChunk;
     enum : int { kOpening, kKnown, kNothingKnown };
     std::atomic<int> state{open ? kOpening : kNothingKnown};
+    // The entries are built once open is done and their places are made. On
+    // a new process's fresh memory making those takes milliseconds, so the
+    // first thread done with the stamps makes them while the cache is checked.
+    std::atomic<int> unready{0};
+    std::atomic_flag making = ATOMIC_FLAG_INIT;
+    const auto ready = [&] {
+        if (unready.fetch_sub(1) == 1)
+            unready.notify_all();
+    };
     std::vector<TakenStamp> stamps(open ? 2 * paths.size() : 0);
     std::atomic<std::size_t> nextStamps{0};
     std::atomic<std::size_t> stampedChunks{0};
@@ -74,17 +85,23 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                 stampedChunks.notify_all();
         }
     };
+    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         if (open) {
             takeStamps();
-            state.wait(kOpening);
-            if (state.load() == kKnown) {
-                for (std::size_t done; (done = stampedChunks.load()) < chunks;)
-                    stampedChunks.wait(done);
+            if (!making.test_and_set()) {
+                entries.resize(paths.size());
+                ready();
             }
         }
+        for (int left; (left = unready.load()) != 0;)
+            unready.wait(left);
         const bool anyKnown = state.load() == kKnown;
+        if (anyKnown) {
+            for (std::size_t done; (done = stampedChunks.load()) < chunks;)
+                stampedChunks.wait(done);
+        }
         IndexedEntry scratch;
         for (std::size_t from; (from = next.fetch_add(kChunk)) < paths.size();) {
             for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
@@ -102,22 +119,26 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                 const TakenStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
                 bool sourceReused = false;
                 bool exampleReused = false;
-                entry.source =
-                    ReadOrReuse(paths[i], taken, before.entry ? &before.entry->source : nullptr, sourceReused);
-                entry.example = ReadOrReuse(library::ExampleFileOf(paths[i]), taken ? taken + 1 : nullptr,
-                                            before.entry ? &before.entry->example : nullptr, exampleReused);
+                entry.source = ReadOrReuse([&] { return paths[i]; }, taken,
+                                           before.entry ? &before.entry->source : nullptr, sourceReused);
+                entry.example =
+                    ReadOrReuse([&] { return library::ExampleFileOf(paths[i]); }, taken ? taken + 1 : nullptr,
+                                before.entry ? &before.entry->example : nullptr, exampleReused);
                 entries[i] = std::move(entry);
                 reused[i] = sourceReused && exampleReused;
             }
         }
     };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
+    if (open)
+        unready = 2;
+    else
+        entries.resize(paths.size());
     std::vector<std::thread> threads;
     for (unsigned h = 0; h < helpers && h + 1 < paths.size(); ++h)
         threads.emplace_back(work);
     if (open) {
         state = open() ? kKnown : kNothingKnown;
-        state.notify_all();
+        ready();
     }
     work();
     for (std::thread& t : threads)
