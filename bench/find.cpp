@@ -8,13 +8,15 @@
 #include "library/source_tree.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +114,32 @@ double Shell(const std::string& command, int runs)
     });
 }
 
+std::vector<std::string> EntryPaths(const std::string& root)
+{
+    std::vector<library::LibraryItem> items;
+    library::ScanLibrary(root, 0, items);
+    std::vector<std::string> paths;
+    for (const library::LibraryItem& item : items) {
+        if (!item.isFolder)
+            paths.push_back(item.path);
+    }
+    return paths;
+}
+
+// One start from the cache in this new process, as Quillbox starts: nothing
+// of the index's is warm but the page cache (no heap, no threads). Prints
+// its milliseconds.
+int CachedStart(const std::string& root, const std::string& cacheFile)
+{
+    const std::vector<std::string> paths = EntryPaths(root);
+    const std::atomic<bool> cancel{false};
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<find::IndexedEntry> entries = find::LoadOrBuildEntries(root, paths, cacheFile, cancel);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f\n", ms);
+    return entries.size() == paths.size() ? 0 : 1;
+}
+
 std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
 {
     std::size_t bytes = entries.capacity() * sizeof(find::IndexedEntry);
@@ -129,6 +157,8 @@ std::size_t IndexBytes(const std::vector<find::IndexedEntry>& entries)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--cached-start") == 0)
+        return CachedStart(argv[2], argv[3]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
@@ -138,13 +168,7 @@ int main(int argc, char** argv)
     std::uint64_t textBytes = 0;
     const std::string root = MakeLibrary(textBytes);
 
-    std::vector<library::LibraryItem> items;
-    library::ScanLibrary(root, 0, items);
-    std::vector<std::string> paths;
-    for (const library::LibraryItem& item : items) {
-        if (!item.isFolder)
-            paths.push_back(item.path);
-    }
+    const std::vector<std::string> paths = EntryPaths(root);
 
     const std::string rgCount = "rg -i -c -F " + std::string(kRareWord) + " '" + root + "' > /dev/null";
     const std::string rgList = "rg -i -l -F " + std::string(kRareWord) + " '" + root + "' > /dev/null";
@@ -171,6 +195,26 @@ int main(int argc, char** argv)
     const std::string cacheFile = find::CacheFileOf(home.path().toStdString() + "/", root);
     find::LoadOrBuildEntries(root, paths, cacheFile, cancel); // writes the cache
     const double cached = build(cacheFile);
+    // The runs above share one process, whose heap and threads the cold
+    // builds before them have warmed; a real start has neither.
+    std::vector<double> starts;
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--cached-start"), QString::fromStdString(root), QString::fromStdString(cacheFile)});
+        bool ok = false;
+        const double ms =
+            child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+            ? child.readAllStandardOutput().trimmed().toDouble(&ok)
+            : 0.0;
+        if (!ok) {
+            std::fprintf(stderr, "bench_find: the start from the cache in a process of its own failed\n");
+            return 1;
+        }
+        starts.push_back(ms);
+    }
+    std::sort(starts.begin(), starts.end());
 
     // From a keystroke to the updated tree, in the program's own window.
     MainWindow window(WindowMode::StandAlone, root);
@@ -219,6 +263,7 @@ int main(int argc, char** argv)
     std::printf("find-keystroke-ms: %.1f\n", keystrokes[keystrokes.size() / 2] * 1000.0);
     std::printf("index-vs-rg: %.2f\n", cold / rgCountSeconds);
     std::printf("index-cached-ms: %.1f\n", cached * 1000.0);
+    std::printf("index-cached-start-ms: %.1f\n", starts[starts.size() / 2]);
     std::printf("index-mb: %.1f (%.3f times the text)\n", indexBytes / 1e6,
                 static_cast<double>(indexBytes) / static_cast<double>(textBytes));
     return 0;
