@@ -15,21 +15,16 @@ namespace find {
 
 namespace {
 
-// A file's stamp as taken before its entry is built; regular false: no regular file there.
-struct TakenStamp {
-    platform::FileStamp stamp;
-    bool regular = false;
-};
-
-// The file's record from cached while the file's stamp is the one it was
-// read with, else read anew from pathOf(); reused tells which. The path is
-// made only when needed: making an example's costs a fourth of its stamp.
+// The file's record from cached while the file's stamp, as taken before
+// (size -1: no regular file), is the one it was read with, else read anew
+// from pathOf(); reused tells which. The path is made only when needed:
+// making an example's costs a fourth of its stamp.
 template <typename PathOf>
-FileRecord ReadOrReuse(const PathOf& pathOf, const TakenStamp* taken, FileRecord* cached, bool& reused)
+FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused)
 {
     reused = false;
     if (cached != nullptr && taken != nullptr
-        && (taken->regular ? cached->stamp == taken->stamp : cached->stamp.size == -1)) {
+        && (taken->size == -1 ? cached->stamp.size == -1 : cached->stamp == *taken)) {
         reused = true;
         return std::move(*cached);
     }
@@ -70,7 +65,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
         if (unready.fetch_sub(1) == 1)
             unready.notify_all();
     };
-    std::vector<TakenStamp> stamps(open ? 2 * paths.size() : 0);
+    std::vector<platform::FileStamp> stamps(open ? 2 * paths.size() : 0);
     std::atomic<std::size_t> nextStamps{0};
     std::atomic<std::size_t> stampedChunks{0};
     // Stops taking stamps as soon as nothing is known: then nobody asks for them.
@@ -78,8 +73,10 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
         platform::FileStamper stamper;
         for (std::size_t c; state.load() != kNothingKnown && (c = nextStamps.fetch_add(1)) < chunks;) {
             for (std::size_t i = c * kChunk; i < std::min(paths.size(), (c + 1) * kChunk); ++i) {
-                stamps[2 * i].regular = stamper.Stamp(paths[i], stamps[2 * i].stamp);
-                stamps[2 * i + 1].regular = stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1].stamp);
+                if (!stamper.Stamp(paths[i], stamps[2 * i]))
+                    stamps[2 * i] = {};
+                if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
+                    stamps[2 * i + 1] = {};
             }
             if (stampedChunks.fetch_add(1) + 1 == chunks)
                 stampedChunks.notify_all();
@@ -116,7 +113,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                                                                 {},
                                                                 {}}
                                                  : EntryOfPath(root, paths[i]);
-                const TakenStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
+                const platform::FileStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
                 bool sourceReused = false;
                 bool exampleReused = false;
                 entry.source = ReadOrReuse([&] { return paths[i]; }, taken,
