@@ -86,9 +86,6 @@ public:
             EndLine(first);
             return;
         }
-        // Only an LF right behind its CR makes one line end with it: a lone CR,
-        // then blanks, then an LF are two.
-        afterCr_ = false;
         if (IsBlank(first) || token.style == kComment)
             return;
         const bool statementEnd = first == ':' && token.length == 1;
@@ -104,7 +101,6 @@ public:
     void SkipLine(std::size_t length)
     {
         position_ += length;
-        afterCr_ = false;
         ++line_;
         EndStatement();
     }
@@ -177,12 +173,10 @@ private:
 
     void EndLine(char end)
     {
-        // CR LF is one line end.
-        if (end == '\n' && afterCr_) {
-            afterCr_ = false;
+        // CR LF is one line end: the LF right behind its CR. Blanks between
+        // them make two lines.
+        if (end == '\n' && position_ >= 2 && text_[position_ - 2] == '\r')
             return;
-        }
-        afterCr_ = end == '\r';
         ++line_;
         if (!continues_)
             EndStatement();
@@ -221,7 +215,6 @@ private:
     int line_ = 0;
     bool inEnumeration_ = false;
     bool continues_ = false;
-    bool afterCr_ = false;
 };
 
 char LowerAscii(char c)

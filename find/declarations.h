@@ -1,6 +1,7 @@
 // The names a PureBasic text declares, found with the Highlighter's tokenizer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,9 @@
 namespace find {
 
 struct Declaration {
-    std::string name; // UTF-8, as written
-    int line = 0;     // from 0
-    std::size_t offset = 0; // of the name's first byte in the text
+    std::string name;        // UTF-8, as written
+    int line = 0;            // from 0
+    std::size_t offset = 0; // of the name's first byte in the text read
 };
 
 // Procedures (every calling form, with or without a return type), macros,

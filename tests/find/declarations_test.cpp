@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -16,6 +17,15 @@ std::vector<std::pair<std::string, int>> Found(const std::vector<find::Declarati
     for (const find::Declaration& d : declarations)
         found.emplace_back(d.name, d.line);
     return found;
+}
+
+// Everything a declaration says, where it is included.
+std::vector<std::tuple<std::string, int, std::size_t>> Placed(const std::vector<find::Declaration>& declarations)
+{
+    std::vector<std::tuple<std::string, int, std::size_t>> placed;
+    for (const find::Declaration& d : declarations)
+        placed.emplace_back(d.name, d.line, d.offset);
+    return placed;
 }
 
 struct Case {
@@ -66,13 +76,18 @@ TEST(Declarations, EveryFormAndWhatHidesOne)
            "e",
            1}}},
         {"line ends of every kind", "Macro A\rEndMacro\nMacro B\r\nMacro C", {{"A", 0}, {"B", 2}, {"C", 3}}},
+        {"blanks between a CR and a LF", "Macro A\r \nMacro B\r\t\n\nMacro C", {{"A", 0}, {"B", 2}, {"C", 5}}},
         {"keyword is no name", "Procedure Procedure()\r\nStructure", {}},
         {"empty", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Found(DeclarationsOf(c.text)), c.declared);
-        EXPECT_EQ(Found(DeclarationsOfEveryLine(c.text)), c.declared);
+        for (const auto& declarations : {DeclarationsOf(c.text), DeclarationsOfEveryLine(c.text)}) {
+            EXPECT_EQ(Found(declarations), c.declared);
+            // Each name is found where it stands in the text.
+            for (const find::Declaration& d : declarations)
+                EXPECT_EQ(c.text.substr(d.offset, d.name.size()), d.name);
+        }
     }
 }
 
@@ -157,7 +172,7 @@ TEST(Declarations, PassingOverQuietLinesChangesNothing)
         for (int n = length(random); n > 0; --n)
             text += pieces[pick(random)];
         SCOPED_TRACE(text);
-        ASSERT_EQ(Found(DeclarationsOf(text)), Found(DeclarationsOfEveryLine(text)));
+        ASSERT_EQ(Placed(DeclarationsOf(text)), Placed(DeclarationsOfEveryLine(text)));
     }
 }
 
