@@ -4,7 +4,9 @@
 #include "highlight/keyword_set.h"
 #include "highlight/tokenizer.h"
 
-#include <initializer_list>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace find {
 
@@ -96,6 +98,30 @@ public:
 
     // Between statements: a line that cannot declare lets the next start afresh.
     bool AtStatementStart() const { return expect_ == Expect::StatementStart; }
+
+    // Read as far as the statement could declare: only a ":" or the line's
+    // last token can still count.
+    bool Decided() const { return expect_ == Expect::Nothing; }
+
+    // What reading the rest of a line's tokens would have done, without them:
+    // its last token, if it has one, does not carry the statement on.
+    void PassOver(std::size_t bytes, bool hasLastToken)
+    {
+        position_ += bytes;
+        if (hasLastToken)
+            continues_ = false;
+    }
+    // A line end of bytes (none at the end of the text) after tokens passed over.
+    void LineEnd(std::size_t bytes)
+    {
+        if (bytes == 0)
+            return;
+        position_ += bytes;
+        ++line_;
+        if (!continues_)
+            EndStatement();
+        continues_ = false;
+    }
 
     // What reading a quiet line's tokens would have done, without them.
     void SkipLine(std::size_t length)
@@ -217,100 +243,211 @@ private:
     bool continues_ = false;
 };
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+// What a byte can mean to a line's scan before any tokenizing.
+enum ByteKind : unsigned char {
+    kPlainByte,
+    kWordByte,    // an ASCII letter, digit or "_": what the declaring words are made of
+    kLoudByte,    // "#", a string or comment, or beyond ASCII: only the tokenizer can tell
+    kLineEndByte, // CR or LF
+};
 
-bool StartsWithLower(std::string_view text, std::size_t at, std::string_view lowerWord)
-{
-    if (text.size() - at < lowerWord.size())
-        return false;
-    for (std::size_t i = 0; i < lowerWord.size(); ++i) {
-        if (LowerAscii(text[at + i]) != lowerWord[i])
-            return false;
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= 0x80 || c == '#' || c == '"' || c == ';')
+            kinds[c] = kLoudByte;
+        else if (c == '\r' || c == '\n')
+            kinds[c] = kLineEndByte;
+        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            kinds[c] = kWordByte;
     }
-    return true;
+    return kinds;
+}();
+
+unsigned char KindOf(char c)
+{
+    return kByteKinds[static_cast<unsigned char>(c)];
 }
 
-bool IsWordByte(char c)
+// The words that start a declaration, and the operator words that carry a
+// statement on, in lower case.
+constexpr std::string_view kDeclaringWords[] = {
+    "procedure", "procedurec", "proceduredll",  "procedurecdll", "prototype",         "prototypec",     "macro",
+    "module",    "structure",  "declaremodule", "interface",     "enumerationbinary", "endenumeration", "enumeration"};
+constexpr std::string_view kOperatorWords[] = {"and", "or", "xor"};
+
+template <std::size_t N>
+constexpr std::uint32_t LengthsOf(const std::string_view (&words)[N])
 {
-    const char l = LowerAscii(c);
-    return l == '_' || (l >= 'a' && l <= 'z') || (c >= '0' && c <= '9');
+    std::uint32_t lengths = 0;
+    for (std::string_view word : words)
+        lengths |= std::uint32_t{1} << word.size();
+    return lengths;
 }
 
-// Whether one of the words stands in line at "at" on its own: a letter,
-// digit or "_" on either side would make it part of a longer word.
-bool WordAt(std::string_view line, std::size_t at, std::initializer_list<std::string_view> lowerWords)
+// Whether the run of word bytes at word is one of the lower-case words, in any
+// case. Setting bit 0x20 lowers a letter and leaves digits as they are; "_"
+// becomes DEL, which no word holds.
+template <std::size_t N>
+bool IsOneOf(const char* word, std::size_t size, const std::string_view (&lowerWords)[N], std::uint32_t lengths)
 {
-    if (at > 0 && IsWordByte(line[at - 1]))
+    if (size >= 32 || ((lengths >> size) & 1) == 0)
         return false;
-    for (std::string_view word : lowerWords) {
-        if (StartsWithLower(line, at, word) && (at + word.size() == line.size() || !IsWordByte(line[at + word.size()])))
+    const char first = static_cast<char>(word[0] | 0x20);
+    for (std::string_view lower : lowerWords) {
+        if (lower.size() != size || lower[0] != first)
+            continue;
+        std::size_t i = 1;
+        while (i < size && static_cast<char>(word[i] | 0x20) == lower[i])
+            ++i;
+        if (i == size)
             return true;
     }
     return false;
 }
 
-// Most lines of code declare nothing, and the tokenizer is the costly part of
-// reading a file. A line may be passed over when it starts a statement of its
-// own and its bytes show that its tokens could neither declare a name nor
-// carry the statement on: it is a comment from its first byte on, or it holds
-// no "#", no string or comment (either could hide where the code ends),
-// nothing outside ASCII (case folding could make a keyword of it), none of
-// the declaring words standing alone in any case, and no operator or
-// operator word at its end. Every test here errs towards reading the line.
-bool IsQuiet(std::string_view line)
+bool IsDeclaringWord(const char* word, std::size_t size)
 {
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first]))
-        ++first;
-    if (first < line.size() && line[first] == ';')
+    static constexpr std::uint32_t kLengths = LengthsOf(kDeclaringWords);
+    return IsOneOf(word, size, kDeclaringWords, kLengths);
+}
+
+bool IsOperatorWord(const char* word, std::size_t size)
+{
+    static constexpr std::uint32_t kLengths = LengthsOf(kOperatorWords);
+    return IsOneOf(word, size, kOperatorWords, kLengths);
+}
+
+const char* LineEndFrom(const char* p, const char* end)
+{
+    while (p < end && KindOf(*p) != kLineEndByte)
+        ++p;
+    return p;
+}
+
+std::size_t LineEndLength(const char* p, const char* end)
+{
+    if (p == end)
+        return 0;
+    return *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+}
+
+// Whether the code that ends at end (blanks after it aside) carries its
+// statement on to the next line: an operator byte, or an operator word
+// standing alone. The last bytes before end are code, not a string or comment.
+bool CarriesOn(const char* begin, const char* end)
+{
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    if (end == begin)
+        return false;
+    if (IsContinuationByte(end[-1]))
         return true;
-    for (std::size_t i = first; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '#' || c == '"' || c == ';' || static_cast<unsigned char>(c) >= 0x80)
-            return false;
-        switch (LowerAscii(c)) {
-        case 'p':
-            if (WordAt(line, i,
-                       {"procedure", "procedurec", "proceduredll", "procedurecdll", "prototype", "prototypec"}))
-                return false;
+    const char* word = end;
+    while (word > begin && KindOf(word[-1]) == kWordByte)
+        --word;
+    return IsOperatorWord(word, static_cast<std::size_t>(end - word));
+}
+
+// A scan of the bytes from a statement's start to the line end.
+struct StatementScan {
+    const char* stop = nullptr; // the line end, or the end of the text
+    bool quiet = false;         // nothing the tokenizer would find could count
+};
+
+// Most lines of code declare nothing, and the tokenizer is the costly part of
+// reading a file. A statement is quiet when it is a comment from its first
+// byte on, or when its bytes hold no "#", no string or comment (either could
+// hide where the code ends), nothing outside ASCII, none of the declaring words
+// standing alone (in any case), and no operator or operator word at its end.
+// Every test here errs towards tokenizing. The line end is found on the way:
+// each byte is looked at once, and words only where they start.
+StatementScan ScanStatement(const char* begin, const char* end)
+{
+    const char* p = begin;
+    while (p < end && IsBlank(*p))
+        ++p;
+    if (p < end && *p == ';')
+        return {LineEndFrom(p, end), true};
+    while (p < end) {
+        const unsigned char kind = KindOf(*p);
+        if (kind == kPlainByte) {
+            ++p;
+        } else if (kind == kWordByte) {
+            const char* word = p;
+            do
+                ++p;
+            while (p < end && KindOf(*p) == kWordByte);
+            if (IsDeclaringWord(word, static_cast<std::size_t>(p - word)))
+                return {LineEndFrom(p, end), false};
+        } else if (kind == kLoudByte) {
+            return {LineEndFrom(p, end), false};
+        } else {
             break;
-        case 'm':
-            if (WordAt(line, i, {"macro", "module"}))
-                return false;
-            break;
-        case 's':
-            if (WordAt(line, i, {"structure"}))
-                return false;
-            break;
-        case 'i':
-            if (WordAt(line, i, {"interface"}))
-                return false;
-            break;
-        case 'd':
-            if (WordAt(line, i, {"declaremodule"}))
-                return false;
-            break;
-        case 'e':
-            if (WordAt(line, i, {"enumeration", "enumerationbinary", "endenumeration"}))
-                return false;
-            break;
-        default: break;
         }
     }
-    std::size_t end = line.size();
-    while (end > 0 && IsBlank(line[end - 1]))
-        --end;
-    if (end == 0)
-        return true;
-    if (IsContinuationByte(line[end - 1]))
-        return false;
-    std::size_t start = end;
-    while (start > 0 && IsWordByte(line[start - 1]))
-        --start;
-    return !WordAt(line, start, {"and", "or", "xor"});
+    return {p, !CarriesOn(begin, p)};
+}
+
+// What the rest of a line can still do once its statement has been read as
+// far as it could declare a name.
+enum class Rest {
+    Counts,  // it may start another statement or carry this one on: tokenize it
+    Blank,   // blanks, a comment or nothing: the line ends as its last token left it
+    EndsRun, // its last token keeps the statement from going on to the next line
+};
+
+// Strings and comments are found by their first byte, as the tokenizer finds
+// them from a token's start: no other token holds a quote or a ";". A ":"
+// starts a statement, which must then be quiet.
+Rest RestOf(const char* begin, const char* end)
+{
+    const char* last = nullptr; // the last byte of code
+    bool lastInString = false;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c == '"') {
+            const void* closing = std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1));
+            p = closing ? static_cast<const char*>(closing) : end - 1;
+            last = p;
+            lastInString = true;
+        } else if (c == ';') {
+            break;
+        } else if (c == ':') {
+            return ScanStatement(p + 1, end).quiet ? Rest::EndsRun : Rest::Counts;
+        } else if (!IsBlank(c)) {
+            last = p;
+            lastInString = false;
+        }
+    }
+    if (!last)
+        return Rest::Blank;
+    return lastInString || !CarriesOn(begin, last + 1) ? Rest::EndsRun : Rest::Counts;
+}
+
+// A line that may count is tokenized as far as its statement can declare; the
+// rest is tokenized only when it could still count.
+void ReadLine(Highlighter::ViewState& state, StatementReader& reader, const char* line, std::size_t content,
+              std::size_t length)
+{
+    Highlighter::BeginLine(state);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+    bool restJudged = false;
+    std::size_t at = 0;
+    while (at < length) {
+        if (!restJudged && at <= content && reader.Decided()) {
+            restJudged = true;
+            const Rest rest = RestOf(line + at, line + content);
+            if (rest != Rest::Counts) {
+                reader.PassOver(content - at, rest == Rest::EndsRun);
+                reader.LineEnd(length - content);
+                return;
+            }
+        }
+        const Highlighter::Token token = Highlighter::NextToken(state, bytes + at, static_cast<int>(length - at));
+        reader.Token(token);
+        at += static_cast<std::size_t>(token.length);
+    }
 }
 
 } // namespace
@@ -321,24 +458,19 @@ std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
     Highlighter::ViewState state = Keywords().NewState();
     Highlighter::RefreshByteClasses(state);
     StatementReader reader(utf8Text, out);
-    const auto* text = reinterpret_cast<const unsigned char*>(utf8Text.data());
-    long left = static_cast<long>(utf8Text.size());
-    // Lines are tokenized one by one, as a whole pass does; a text ending in a
-    // line end has one more, empty line, which declares nothing.
-    while (left > 0) {
-        const long length = Highlighter::LineLengthAt(text, left);
-        long content = length;
-        while (content > 0 && (text[content - 1] == '\n' || text[content - 1] == '\r'))
-            --content;
-        if (reader.AtStatementStart()
-            && IsQuiet(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(content)))) {
-            reader.SkipLine(static_cast<std::size_t>(length));
-        } else {
-            Highlighter::BeginLine(state);
-            Highlighter::ScanLine(state, text, static_cast<int>(length), false, reader);
-        }
+    const char* text = utf8Text.data();
+    const char* const end = text + utf8Text.size();
+    // Lines one by one, as a whole pass takes them; a text ending in a line
+    // end has one more, empty line, which declares nothing.
+    while (text < end) {
+        const StatementScan scan = ScanStatement(text, end);
+        const auto content = static_cast<std::size_t>(scan.stop - text);
+        const std::size_t length = content + LineEndLength(scan.stop, end);
+        if (scan.quiet && reader.AtStatementStart())
+            reader.SkipLine(length);
+        else
+            ReadLine(state, reader, text, content, length);
         text += length;
-        left -= length;
     }
     reader.Finish();
     return out;

@@ -9,8 +9,8 @@
 namespace find {
 
 struct Declaration {
-    std::string name;        // UTF-8, as written
-    int line = 0;            // from 0
+    std::string name;       // UTF-8, as written
+    int line = 0;           // from 0
     std::size_t offset = 0; // of the name's first byte in the text read
 };
 
