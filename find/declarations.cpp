@@ -5,8 +5,13 @@
 #include "highlight/tokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace find {
 
@@ -276,28 +281,32 @@ constexpr std::string_view kDeclaringWords[] = {
     "module",    "structure",  "declaremodule", "interface",     "enumerationbinary", "endenumeration", "enumeration"};
 constexpr std::string_view kOperatorWords[] = {"and", "or", "xor"};
 
+// For each length below 32, the first letters of the words of that length.
+using FirstLetters = std::array<std::uint32_t, 32>;
+
 template <std::size_t N>
-constexpr std::uint32_t LengthsOf(const std::string_view (&words)[N])
+constexpr FirstLetters FirstLettersOf(const std::string_view (&lowerWords)[N])
 {
-    std::uint32_t lengths = 0;
-    for (std::string_view word : words)
-        lengths |= std::uint32_t{1} << word.size();
-    return lengths;
+    FirstLetters letters{};
+    for (std::string_view word : lowerWords)
+        letters[word.size()] |= std::uint32_t{1} << (word[0] - 'a');
+    return letters;
 }
 
 // Whether the run of word bytes at word is one of the lower-case words, in any
 // case. Setting bit 0x20 lowers a letter and leaves digits as they are; "_"
-// becomes DEL, which no word holds.
+// becomes DEL, which no word holds. Length and first letter rule out nearly
+// every run before a byte is compared.
 template <std::size_t N>
-bool IsOneOf(const char* word, std::size_t size, const std::string_view (&lowerWords)[N], std::uint32_t lengths)
+bool IsOneOf(const char* word, std::size_t size, const std::string_view (&lowerWords)[N], const FirstLetters& letters)
 {
-    if (size >= 32 || ((lengths >> size) & 1) == 0)
+    const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - unsigned{'a'};
+    if (size >= letters.size() || first >= 26 || ((letters[size] >> first) & 1) == 0)
         return false;
-    const char first = static_cast<char>(word[0] | 0x20);
     for (std::string_view lower : lowerWords) {
-        if (lower.size() != size || lower[0] != first)
+        if (lower.size() != size)
             continue;
-        std::size_t i = 1;
+        std::size_t i = 0;
         while (i < size && static_cast<char>(word[i] | 0x20) == lower[i])
             ++i;
         if (i == size)
@@ -308,18 +317,66 @@ bool IsOneOf(const char* word, std::size_t size, const std::string_view (&lowerW
 
 bool IsDeclaringWord(const char* word, std::size_t size)
 {
-    static constexpr std::uint32_t kLengths = LengthsOf(kDeclaringWords);
-    return IsOneOf(word, size, kDeclaringWords, kLengths);
+    static constexpr FirstLetters kLetters = FirstLettersOf(kDeclaringWords);
+    return IsOneOf(word, size, kDeclaringWords, kLetters);
 }
 
 bool IsOperatorWord(const char* word, std::size_t size)
 {
-    static constexpr std::uint32_t kLengths = LengthsOf(kOperatorWords);
-    return IsOneOf(word, size, kOperatorWords, kLengths);
+    static constexpr FirstLetters kLetters = FirstLettersOf(kOperatorWords);
+    return IsOneOf(word, size, kOperatorWords, kLetters);
 }
+
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kChunk = 16;
+
+// One bit a byte of the 16 at p, lowest first.
+struct ChunkBits {
+    unsigned word = 0; // a word byte
+    unsigned stop = 0; // a loud byte or a line end
+};
+
+__m128i Byte(char c)
+{
+    return _mm_set1_epi8(c);
+}
+
+// Bytes from lo to hi, by a signed compare after moving lo to -128.
+__m128i InRange(__m128i bytes, char lo, int width)
+{
+    const __m128i moved = _mm_add_epi8(bytes, Byte(static_cast<char>(-128 - lo)));
+    return _mm_cmplt_epi8(moved, Byte(static_cast<char>(-128 + width)));
+}
+
+unsigned LineEndBits(__m128i bytes)
+{
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, Byte('\r')), _mm_cmpeq_epi8(bytes, Byte('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+
+ChunkBits BitsOf(const char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i letter = InRange(_mm_or_si128(bytes, Byte(0x20)), 'a', 26);
+    const __m128i digit = InRange(bytes, '0', 10);
+    const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(bytes, Byte('_')));
+    const __m128i loud = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, Byte('#')), _mm_cmpeq_epi8(bytes, Byte('"'))),
+                                      _mm_cmpeq_epi8(bytes, Byte(';')));
+    // The movemask of the bytes themselves is their top bits: beyond ASCII.
+    const unsigned stop =
+        static_cast<unsigned>(_mm_movemask_epi8(loud) | _mm_movemask_epi8(bytes)) | LineEndBits(bytes);
+    return {static_cast<unsigned>(_mm_movemask_epi8(word)), stop};
+}
+#endif
 
 const char* LineEndFrom(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    for (; end - p >= kChunk; p += kChunk) {
+        if (const unsigned ends = LineEndBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+            return p + std::countr_zero(ends);
+    }
+#endif
     while (p < end && KindOf(*p) != kLineEndByte)
         ++p;
     return p;
@@ -362,6 +419,45 @@ struct StatementScan {
 // standing alone (in any case), and no operator or operator word at its end.
 // Every test here errs towards tokenizing. The line end is found on the way:
 // each byte is looked at once, and words only where they start.
+#if defined(__SSE2__)
+// The words of the chunks from p on, up to the first loud byte or line end,
+// or up to the last chunk whole in the text. Returns where it stopped, or
+// nullptr after a declaring word. The byte before p is no word byte: a word
+// that may go on past a chunk is read again with the next one.
+const char* SkipPlainChunks(const char* p, const char* end)
+{
+    while (end - p >= kChunk) {
+        const ChunkBits bits = BitsOf(p);
+        const int stop = bits.stop ? std::countr_zero(bits.stop) : kChunk;
+        const unsigned words = bits.word & ((1u << stop) - 1);
+        unsigned starts = words & ~(words << 1);
+        int next = stop;
+        if (stop == kChunk && (words >> (kChunk - 1)) != 0) {
+            next = std::bit_width(starts) - 1;
+            starts &= ~(1u << next);
+            if (next == 0) { // a word as long as the chunk, or longer
+                const char* wordEnd = p + kChunk;
+                while (wordEnd < end && KindOf(*wordEnd) == kWordByte)
+                    ++wordEnd;
+                if (IsDeclaringWord(p, static_cast<std::size_t>(wordEnd - p)))
+                    return nullptr;
+                next = static_cast<int>(wordEnd - p);
+            }
+        }
+        for (; starts != 0; starts &= starts - 1) {
+            const int start = std::countr_zero(starts);
+            const int size = std::countr_one(words >> start);
+            if (IsDeclaringWord(p + start, static_cast<std::size_t>(size)))
+                return nullptr;
+        }
+        p += next;
+        if (stop < kChunk)
+            break;
+    }
+    return p;
+}
+#endif
+
 StatementScan ScanStatement(const char* begin, const char* end)
 {
     const char* p = begin;
@@ -369,6 +465,11 @@ StatementScan ScanStatement(const char* begin, const char* end)
         ++p;
     if (p < end && *p == ';')
         return {LineEndFrom(p, end), true};
+#if defined(__SSE2__)
+    p = SkipPlainChunks(p, end);
+    if (!p)
+        return {LineEndFrom(begin, end), false};
+#endif
     while (p < end) {
         const unsigned char kind = KindOf(*p);
         if (kind == kPlainByte) {

@@ -122,6 +122,34 @@ TEST(Declarations, PassingOverQuietLinesChangesNothing)
     }
 }
 
+// Lines are scanned many bytes at a time: a declaring word, a "#", a line
+// end or a word long enough to span the bytes taken together counts wherever
+// it stands in its line.
+TEST(Declarations, WhatCountsDoesSoAtAnyPlaceInALine)
+{
+    const std::vector<std::string> counting = {"Procedure P()",
+                                               "pROTOTYPEc P()",
+                                               "EnumerationBinary\r\n #A\r\nEndEnumeration",
+                                               "Interface_ : Macro M",
+                                               "#K = 1",
+                                               "a +\r\n#K = 1",
+                                               "a Or\r\n#K = 1",
+                                               "\r\n#K = 1",
+                                               "\rMacro M",
+                                               "\nMacro M"};
+    for (int n = 0; n <= 40; ++n) {
+        const std::vector<std::string> before = {std::string(n, 'x') + " : ",
+                                                 std::string(n, ' ') + "x:", "x" + std::string(n, ' ') + ":"};
+        for (const std::string& start : before) {
+            for (const std::string& piece : counting) {
+                const std::string text = start + piece;
+                SCOPED_TRACE(text);
+                ASSERT_EQ(Placed(DeclarationsOf(text)), Placed(DeclarationsOfEveryLine(text)));
+            }
+        }
+    }
+}
+
 TEST(Declarations, BinaryBytesDoNoHarm)
 {
     std::string bytes;
