@@ -551,12 +551,20 @@ void ReadLine(Highlighter::ViewState& state, StatementReader& reader, const char
     }
 }
 
+// A fresh state works out the class of every byte value; copied from one
+// made once, a file does not pay for that again.
+Highlighter::ViewState FreshState()
+{
+    static const Highlighter::ViewState* const fresh = new Highlighter::ViewState(Keywords().NewState());
+    return *fresh;
+}
+
 } // namespace
 
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
 {
     std::vector<Declaration> out;
-    Highlighter::ViewState state = Keywords().NewState();
+    Highlighter::ViewState state = FreshState();
     Highlighter::RefreshByteClasses(state);
     StatementReader reader(utf8Text, out);
     const char* text = utf8Text.data();
@@ -580,7 +588,7 @@ std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
 std::vector<Declaration> DeclarationsOfEveryLine(std::string_view utf8Text)
 {
     std::vector<Declaration> out;
-    Highlighter::ViewState state = Keywords().NewState();
+    Highlighter::ViewState state = FreshState();
     StatementReader reader(utf8Text, out);
     Highlighter::ScanText(state, reinterpret_cast<const unsigned char*>(utf8Text.data()),
                           static_cast<long>(utf8Text.size()), reader);
