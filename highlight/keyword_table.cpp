@@ -48,26 +48,22 @@ KeywordTable::KeywordTable(std::size_t buckets)
 std::uint64_t KeywordTable::Hash(std::string_view key)
 {
     // Eight bytes at a time: keys are short and looked up once per token.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = key.size() * kMultiplier;
+    ChunkHash hash(key.size());
     const char* p = key.data();
     std::size_t left = key.size();
     while (left >= 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, p, 8);
-        h = (h ^ chunk) * kMultiplier;
-        h ^= h >> 32;
+        hash.Add(chunk);
         p += 8;
         left -= 8;
     }
     if (left > 0) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, p, left);
-        h = (h ^ chunk) * kMultiplier;
-        h ^= h >> 32;
+        hash.Add(chunk);
     }
-    h *= kMultiplier;
-    return h ^ (h >> 29);
+    return hash.Value();
 }
 
 void KeywordTable::Insert(Slot&& slot)

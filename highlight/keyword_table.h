@@ -32,11 +32,30 @@ public:
     }
     static std::uint64_t Hash(std::string_view key);
 
+    // Hash of a key held as its eight-byte chunks, the last one zero-padded,
+    // the way a caller that builds the key in registers holds it.
+    struct ChunkHash {
+        static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        explicit ChunkHash(std::size_t keySize) : h(keySize * kMultiplier) {}
+        void Add(std::uint64_t chunk)
+        {
+            h = (h ^ chunk) * kMultiplier;
+            h ^= h >> 32;
+        }
+        std::uint64_t Value() const
+        {
+            const std::uint64_t last = h * kMultiplier;
+            return last ^ (last >> 29);
+        }
+        std::uint64_t h;
+    };
+
     void Set(std::string_view key, const KeywordEntry& entry);
-    const KeywordEntry* Find(std::string_view key) const
+    const KeywordEntry* Find(std::string_view key) const { return Find(key, Hash(key)); }
+    // With the key's hash already known.
+    const KeywordEntry* Find(std::string_view key, std::uint64_t hash) const
     {
         // Linear probing in a power-of-two table that is never more than half full.
-        const std::uint64_t hash = Hash(key);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];

@@ -4,6 +4,9 @@
 #include "highlight/keyword_table.h"
 
 #include <QObject>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -87,27 +90,75 @@ const KeywordEntry* FindWord(ViewState& state, std::string_view utf8Word)
     return utf8Word.empty() ? nullptr : FindBareWord(state, utf8Word);
 }
 
+namespace {
+
+std::uint64_t Load(const char* p, std::size_t size)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, size);
+    return value;
+}
+
+// Up to eight bytes at p as a zero-padded little-endian word, read only with
+// loads of fixed size that stay within them.
+std::uint64_t LoadUpTo8(const char* p, std::size_t size)
+{
+    if (size >= 8)
+        return Load(p, 8);
+    if (size >= 4)
+        return Load(p, 4) | (Load(p + size - 4, 4) >> (8 * (8 - size)) << 32);
+    if (size == 0)
+        return 0;
+    return Load(p, 1) | Load(p + size / 2, 1) << (8 * (size / 2)) | Load(p + size - 1, 1) << (8 * (size - 1));
+}
+
+// The key's bytes are the id's and then the word's: the first chunk is the id
+// in its low half.
+static_assert(std::endian::native == std::endian::little);
+
+// ASCII capitals to small letters, eight bytes at once; the bytes are below 0x80.
+std::uint64_t LowerAscii8(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t atLeastA = bytes + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = bytes + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = atLeastA & ~aboveZ & (kOnes * 0x80);
+    return bytes | (capitals >> 2);
+}
+
+} // namespace
+
 const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
 {
     const bool foldCase = !state.HasOption(CaseSensitive);
     const std::int32_t id = state.viewId;
-    // Most words are short and ASCII: their key is built on the stack.
+    // Most words are short and ASCII: their key is built in registers, eight
+    // bytes at a time, and hashed there. Built a byte at a time in memory and
+    // then read back as words, it kept the processor waiting on every look-up.
     constexpr std::size_t kShortWord = 60;
     if (utf8Word.size() <= kShortWord) {
-        char key[sizeof id + kShortWord];
-        std::memcpy(key, &id, sizeof id);
-        char* out = key + sizeof id;
-        bool ascii = true;
-        for (std::size_t i = 0; i < utf8Word.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(utf8Word[i]);
-            if (b >= 0x80 && foldCase) {
-                ascii = false;
-                break;
-            }
-            out[i] = static_cast<char>(foldCase && b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+        constexpr std::size_t kIdSize = sizeof id;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        std::uint64_t chunks[(kIdSize + kShortWord + 7) / 8];
+        const std::size_t keySize = kIdSize + utf8Word.size();
+        KeywordTable::ChunkHash hash(keySize);
+        const char* word = utf8Word.data();
+        std::uint64_t seen = 0; // the top bits of every byte of the word
+        std::size_t count = 0;
+        // Key chunk n holds the word's bytes from 8 n - 4 on.
+        for (std::size_t at = 0; at < keySize; at += 8) {
+            const std::size_t from = at == 0 ? 0 : at - kIdSize;
+            const std::size_t take = std::min<std::size_t>(at == 0 ? 8 - kIdSize : 8, utf8Word.size() - from);
+            std::uint64_t bytes = LoadUpTo8(word + from, take);
+            seen |= bytes;
+            if (foldCase)
+                bytes = LowerAscii8(bytes & ~kHighBits);
+            const std::uint64_t chunk = at == 0 ? static_cast<std::uint32_t>(id) | (bytes << (8 * kIdSize)) : bytes;
+            hash.Add(chunk);
+            chunks[count++] = chunk;
         }
-        if (ascii)
-            return TableOf(state).Find(std::string_view(key, sizeof id + utf8Word.size()));
+        if (!foldCase || (seen & kHighBits) == 0)
+            return TableOf(state).Find(std::string_view(reinterpret_cast<const char*>(chunks), keySize), hash.Value());
     }
     std::string& key = state.key;
     KeywordTable::StartKey(key, id);
