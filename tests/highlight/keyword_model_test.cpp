@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace highlight_test;
@@ -78,6 +82,46 @@ TEST(KeywordModel, CaseRules)
         SCOPED_TRACE(c.word);
         EXPECT_EQ(FindKeyword(insensitive.Id(), c.word) != nullptr, c.inInsensitive);
         EXPECT_EQ(FindKeyword(sensitive.Id(), c.word) != nullptr, c.inSensitive);
+    }
+}
+
+// Short words are looked up eight bytes at a time: every length, past the
+// short ones too, is found in any case its view allows, and a word that
+// differs in any one byte is not.
+TEST(KeywordModel, WordsOfEveryLength)
+{
+    TestView insensitive(LineNumbers | Folding, 41);
+    TestView sensitive(LineNumbers | Folding | CaseSensitive, 42);
+    const std::string pattern = "aB_9cDeF0gH1iJkL";
+    std::vector<std::string> words;
+    for (std::size_t n = 1; n <= 70; ++n) {
+        std::string word;
+        while (word.size() + 1 < n)
+            word += pattern[word.size() % pattern.size()];
+        words.push_back(word + "Z"); // no word is the start of another
+    }
+    QString all;
+    for (const std::string& word : words)
+        all += QString::fromStdString(word) + ' ';
+    for (const TestView* v : {&insensitive, &sensitive})
+        AddKeywords(v->Id(), all, 1, Word);
+
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        std::string upper = word;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(FindKeyword(insensitive.Id(), word), nullptr);
+        EXPECT_NE(FindKeyword(insensitive.Id(), upper), nullptr);
+        EXPECT_NE(FindKeyword(sensitive.Id(), word), nullptr);
+        EXPECT_EQ(FindKeyword(sensitive.Id(), upper) != nullptr, upper == word);
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            std::string changed = word;
+            changed[i] = 'q';
+            EXPECT_EQ(FindKeyword(insensitive.Id(), changed), nullptr) << "byte " << i;
+            EXPECT_EQ(FindKeyword(sensitive.Id(), changed), nullptr) << "byte " << i;
+        }
+        EXPECT_EQ(FindKeyword(insensitive.Id(), word.substr(0, word.size() - 1)), nullptr);
     }
 }
 
