@@ -341,7 +341,7 @@ __m128i Byte(char c)
     return _mm_set1_epi8(c);
 }
 
-// Bytes from lo to hi, by a signed compare after moving lo to -128.
+// Bytes from lo to lo + width - 1, by a signed compare after moving lo to -128.
 __m128i InRange(__m128i bytes, char lo, int width)
 {
     const __m128i moved = _mm_add_epi8(bytes, Byte(static_cast<char>(-128 - lo)));
@@ -412,13 +412,6 @@ struct StatementScan {
     bool quiet = false;         // nothing the tokenizer would find could count
 };
 
-// Most lines of code declare nothing, and the tokenizer is the costly part of
-// reading a file. A statement is quiet when it is a comment from its first
-// byte on, or when its bytes hold no "#", no string or comment (either could
-// hide where the code ends), nothing outside ASCII, none of the declaring words
-// standing alone (in any case), and no operator or operator word at its end.
-// Every test here errs towards tokenizing. The line end is found on the way:
-// each byte is looked at once, and words only where they start.
 #if defined(__SSE2__)
 // The words of the chunks from p on, up to the first loud byte or line end,
 // or up to the last chunk whole in the text. Returns where it stopped, or
@@ -458,6 +451,13 @@ const char* SkipPlainChunks(const char* p, const char* end)
 }
 #endif
 
+// Most lines of code declare nothing, and the tokenizer is the costly part of
+// reading a file. A statement is quiet when it is a comment from its first
+// byte on, or when its bytes hold no "#", no string or comment (either could
+// hide where the code ends), nothing outside ASCII, none of the declaring words
+// standing alone (in any case), and no operator or operator word at its end.
+// Every test here errs towards tokenizing. The line end is found on the way:
+// each byte is looked at once, and words only where they start.
 StatementScan ScanStatement(const char* begin, const char* end)
 {
     const char* p = begin;
