@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 6;
+constexpr std::uint32_t kVersion = 7;
 
 std::uint64_t BlockChecksum(std::string_view bytes)
 {

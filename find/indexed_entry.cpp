@@ -306,7 +306,7 @@ TrigramFilter::TermHashes TrigramFilter::HashesOf(std::string_view term)
 {
     TermHashes hashes;
     for (std::size_t k = 0; k + 3 <= term.size(); ++k) {
-        (k % 2 == 0 ? hashes.even : hashes.odd)
+        hashes.phase[k % kStride]
             .push_back(Hash(static_cast<unsigned char>(term[k]), static_cast<unsigned char>(term[k + 1]),
                             static_cast<unsigned char>(term[k + 2])));
     }
@@ -320,7 +320,7 @@ void TrigramFilter::Fill(std::string_view text, std::span<std::uint64_t> words)
         return;
     const std::uint64_t bits = words.size() * 64;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i + 3 <= text.size(); i += 2) {
+    for (std::size_t i = 0; i + 3 <= text.size(); i += kStride) {
         const unsigned char a = p[i];
         const unsigned char b = p[i + 1];
         const unsigned char c = p[i + 2];

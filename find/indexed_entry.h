@@ -29,13 +29,15 @@ struct DeclaredName {
 };
 static_assert(sizeof(DeclaredName) == 6);
 
-// The three-byte pieces of a search text that start on an even byte, kept
-// as bits: a term can stand in the text only where the pieces at its even
-// places, or those at its odd places, all have their bits set, so most texts
-// are passed over without being read. Pieces with a blank or line end are
-// left out, since no term holds one. Every other piece costs half the time
-// to note, and one bit for every eight bytes of text (a sixty-fourth of it)
-// still rules out most texts for a term of six or more characters.
+// The three-byte pieces of a search text that start on every third byte,
+// kept as bits: wherever a term stands, the pieces at one of its three sets
+// of places (the first, fourth, seventh byte...; the second, fifth...; the
+// third, sixth...) were noted, so a text where each set misses a bit cannot
+// hold it, and most texts are passed over without being read. Pieces with a
+// blank or line end are left out, since no term holds one. Noting every
+// third piece costs a third of the time, one bit for every eight bytes of
+// text is a sixty-fourth of it, and a term of five or more characters still
+// finds few texts to read; shorter ones are looked for in every text.
 class TrigramFilter {
 public:
     static std::size_t WordsFor(std::size_t textBytes) { return (textBytes + 511) / 512; }
@@ -44,10 +46,10 @@ public:
     {
         return (a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16)) * 0x9E3779B1u;
     }
-    // The hashes of a term's pieces at its even places and at its odd places.
+    static constexpr std::size_t kStride = 3;
+    // The hashes of a term's pieces, by the place they start at, modulo kStride.
     struct TermHashes {
-        std::vector<std::uint32_t> even;
-        std::vector<std::uint32_t> odd;
+        std::vector<std::uint32_t> phase[kStride];
     };
     static TermHashes HashesOf(std::string_view term);
     // Sets the bits of the text's pieces into words (WordsFor(text.size()) of them).
@@ -55,7 +57,11 @@ public:
     // False when the text these words were filled from cannot hold a term with these hashes.
     static bool MayHold(std::span<const std::uint64_t> words, const TermHashes& term)
     {
-        return AllSet(words, term.even) || AllSet(words, term.odd);
+        for (const std::vector<std::uint32_t>& hashes : term.phase) {
+            if (AllSet(words, hashes))
+                return true;
+        }
+        return false;
     }
 
 private:
