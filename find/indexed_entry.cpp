@@ -318,16 +318,28 @@ void TrigramFilter::Fill(std::string_view text, std::span<std::uint64_t> words)
     std::fill(words.begin(), words.end(), 0);
     if (words.empty())
         return;
+    static_assert(kStride == 3, "two pieces are taken from each eight bytes read");
     const std::uint64_t bits = words.size() * 64;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i + 3 <= text.size(); i += kStride) {
-        const unsigned char a = p[i];
-        const unsigned char b = p[i + 1];
-        const unsigned char c = p[i + 2];
-        // Without a branch: blanks stand every few bytes, and a guess on them would be wrong half the time.
-        const std::uint64_t kept = (a != ' ') & (a != '\n') & (b != ' ') & (b != '\n') & (c != ' ') & (c != '\n');
-        const std::uint64_t bit = (std::uint64_t{Hash(a, b, c)} * bits) >> 32;
-        words[bit / 64] |= kept << (bit % 64);
+    const auto set = [&](std::uint32_t piece, bool kept) {
+        const std::uint64_t bit = (std::uint64_t{piece * 0x9E3779B1u} * bits) >> 32;
+        words[bit / 64] |= std::uint64_t{kept} << (bit % 64);
+    };
+    const char* const p = text.data();
+    std::size_t i = 0;
+    // Two pieces from each eight bytes read, their blanks and line ends found
+    // all at once: a branch on them would be guessed wrong every few bytes.
+    for (; i + 8 <= text.size(); i += 2 * kStride) {
+        const std::uint64_t word = Word(p + i);
+        const std::uint64_t separators = ZeroBytes(word ^ (kOnes * ' ')) | ZeroBytes(word ^ (kOnes * '\n'));
+        set(static_cast<std::uint32_t>(word & 0xFFFFFF), (separators & 0x808080u) == 0);
+        set(static_cast<std::uint32_t>((word >> 24) & 0xFFFFFF), (separators & 0x808080000000u) == 0);
+    }
+    for (; i + 3 <= text.size(); i += kStride) {
+        const auto a = static_cast<unsigned char>(p[i]);
+        const auto b = static_cast<unsigned char>(p[i + 1]);
+        const auto c = static_cast<unsigned char>(p[i + 2]);
+        set(a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16),
+            a != ' ' && a != '\n' && b != ' ' && b != '\n' && c != ' ' && c != '\n');
     }
 }
 
