@@ -176,7 +176,10 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
             if (content && !blank)
                 *o++ = ' ';
             blank = true;
-            ++i;
+            // The rest of the run at once: indentation is most of a line's blanks.
+            do
+                ++i;
+            while (i < n && (in[i] == ' ' || in[i] == '\t'));
             continue;
         }
         placeAt(i);
