@@ -21,6 +21,9 @@ namespace {
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
 constexpr std::uint32_t kVersion = 7;
+// The fewest bytes an entry takes, its place in the table included: the
+// path's length, two files' stamps and counts, and the table's place.
+constexpr std::size_t kLeastEntryBytes = 8 + 2 * (24 + 4 + 4) + 8;
 
 std::uint64_t BlockChecksum(std::string_view bytes)
 {
@@ -252,7 +255,7 @@ bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const platform::Map
     std::string library;
     std::uint64_t count = 0;
     if (!r.Raw(magic, sizeof magic) || !r.U32(version) || version != kVersion || !r.Text(library) || library != root
-        || !r.Count(count, 8 + 8 + 2 * 40))
+        || !r.Count(count, kLeastEntryBytes))
         return false;
     const std::size_t first = r.Position();
     const std::size_t table = body.size() - static_cast<std::size_t>(count) * 8;

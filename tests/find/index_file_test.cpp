@@ -58,6 +58,21 @@ TEST(IndexFile, NamesPointingPastTheirTextAreRefused)
     EXPECT_TRUE(back.empty());
 }
 
+TEST(IndexFile, EntriesOfEmptyFilesWithShortNamesAreReadBack)
+{
+    // The smallest entries there are: the file's count of entries must not ask more of each.
+    std::vector<IndexedEntry> entries;
+    for (const char* path : {"/l/a.pb", "/l/b.pb", "/l/c.pb"}) {
+        entries.push_back(EntryOfPath("/l/", path));
+        entries.back().source.stamp = {0, 1, 2};
+    }
+    std::vector<IndexedEntry> back;
+    ASSERT_TRUE(DecodeIndex(EncodeIndex("/l/", entries), "/l/", back));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[2].path, "/l/c.pb");
+    EXPECT_EQ(back[2].source.stamp, entries[2].source.stamp);
+}
+
 TEST(IndexFile, TheFileNameStartsAfterTheLastSeparatorOfThePlatform)
 {
     const std::string separator(1, platform::PathSeparator());
