@@ -234,7 +234,7 @@ private:
 
     void Add(std::string_view name, int line)
     {
-        out_.push_back({std::string(name), line, static_cast<std::size_t>(name.data() - text_.data())});
+        out_.push_back({name, line, static_cast<std::size_t>(name.data() - text_.data())});
     }
 
     std::string_view text_;

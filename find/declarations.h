@@ -9,7 +9,7 @@
 namespace find {
 
 struct Declaration {
-    std::string name;       // UTF-8, as written
+    std::string_view name;  // UTF-8, as written: a view into the text, which must outlive it
     int line = 0;           // from 0
     std::size_t offset = 0; // of the name's first byte in the text read
 };
@@ -18,7 +18,9 @@ struct Declaration {
 // structures, interfaces, prototypes, modules, enumeration members and
 // constants given a value with "#Name =". Comments and strings hide what
 // they hold; a line continued from the one before starts no statement.
-// Safe to call from any thread.
+// Safe to call from any thread. The names are views into utf8Text: a name
+// of its own for each of the hundreds of thousands in a library cost a heap
+// allocation for most of them.
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text);
 
 // The same, with every line tokenized: what the quicker one must equal.

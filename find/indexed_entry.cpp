@@ -114,7 +114,7 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
     placed.reserve(declarations.size());
     std::size_t next = 0;
     const auto place = [&](std::size_t at) {
-        const std::string& name = declarations[next].name;
+        const std::string_view name = declarations[next].name;
         const bool ascii =
             std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         placed.push_back(DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));

@@ -15,7 +15,7 @@ std::vector<std::pair<std::string, int>> Found(const std::vector<find::Declarati
 {
     std::vector<std::pair<std::string, int>> found;
     for (const find::Declaration& d : declarations)
-        found.emplace_back(d.name, d.line);
+        found.emplace_back(std::string(d.name), d.line);
     return found;
 }
 
@@ -24,7 +24,7 @@ std::vector<std::tuple<std::string, int, std::size_t>> Placed(const std::vector<
 {
     std::vector<std::tuple<std::string, int, std::size_t>> placed;
     for (const find::Declaration& d : declarations)
-        placed.emplace_back(d.name, d.line, d.offset);
+        placed.emplace_back(std::string(d.name), d.line, d.offset);
     return placed;
 }
 

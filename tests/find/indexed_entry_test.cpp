@@ -159,7 +159,7 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
             for (const DeclaredName& d : record->Declared())
                 names += std::string(record->NameOf(d)) + "|";
             for (const Declaration& d : expected)
-                names += "/" + d.name + "@" + std::to_string(d.offset);
+                names += "/" + std::string(d.name) + "@" + std::to_string(d.offset);
             SCOPED_TRACE(names);
             ASSERT_EQ(record->Declared().size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
