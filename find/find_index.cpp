@@ -1,6 +1,7 @@
 // Building the find index: entries are read in parallel, then handed to the GUI thread at once.
 #include "find/find_index.h"
 
+#include "find/countdown.h"
 #include "find/index_cache.h"
 #include "library/entry_names.h"
 #include "platform/file_stamper.h"
@@ -59,15 +60,12 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
     // The entries are built once open is done and their places are made. On
     // a new process's fresh memory making those takes milliseconds, so the
     // first thread done with the stamps makes them while the cache is checked.
-    std::atomic<int> unready{0};
+    Countdown unready(open ? 2 : 0);
     std::atomic_flag making = ATOMIC_FLAG_INIT;
-    const auto ready = [&] {
-        if (unready.fetch_sub(1) == 1)
-            unready.notify_all();
-    };
+    const auto ready = [&] { unready.CountDown(); };
     std::vector<platform::FileStamp> stamps(open ? 2 * paths.size() : 0);
     std::atomic<std::size_t> nextStamps{0};
-    std::atomic<std::size_t> stampedChunks{0};
+    Countdown unstamped(static_cast<std::ptrdiff_t>(chunks));
     // Stops taking stamps as soon as nothing is known: then nobody asks for them.
     const auto takeStamps = [&] {
         platform::FileStamper stamper;
@@ -78,8 +76,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                 if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
                     stamps[2 * i + 1] = {};
             }
-            if (stampedChunks.fetch_add(1) + 1 == chunks)
-                stampedChunks.notify_all();
+            unstamped.CountDown();
         }
     };
     const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
@@ -92,13 +89,10 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                 ready();
             }
         }
-        for (int left; (left = unready.load()) != 0;)
-            unready.wait(left);
+        unready.Wait();
         const bool anyKnown = state.load() == kKnown;
-        if (anyKnown) {
-            for (std::size_t done; (done = stampedChunks.load()) < chunks;)
-                stampedChunks.wait(done);
-        }
+        if (anyKnown)
+            unstamped.Wait();
         IndexedEntry scratch;
         for (std::size_t from; (from = next.fetch_add(kChunk)) < paths.size();) {
             for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
@@ -126,9 +120,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
             }
         }
     };
-    if (open)
-        unready = 2;
-    else
+    if (!open)
         entries.resize(paths.size());
     std::vector<std::thread> threads;
     for (unsigned h = 0; h < helpers && h + 1 < paths.size(); ++h)

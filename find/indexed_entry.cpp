@@ -192,8 +192,7 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
         }
         const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
         const std::size_t length = sequence.length > 0 ? sequence.length : 1;
-        thread_local std::string lowered;
-        lowered.clear();
+        std::string lowered;
         Highlighter::AppendLowerUtf8(text.substr(i, length), lowered);
         const std::size_t at = static_cast<std::size_t>(o - out.data());
         // What is left of the input fits as it is; a lengthened character needs more.
@@ -218,9 +217,11 @@ FileRecord RecordOfDecoded(std::string_view text)
                         [](const Declaration& a, const Declaration& b) { return a.offset < b.offset; }))
         std::stable_sort(declarations.begin(), declarations.end(),
                          [](const Declaration& a, const Declaration& b) { return a.offset < b.offset; });
-    // Reused by each thread from file to file: fresh memory for every file costs page faults.
-    thread_local std::string searchText;
-    thread_local std::vector<DeclaredName> placed;
+    // Made and freed for each file: the heap hands the same memory to the
+    // next one. Kept per thread instead, the buffers' destructors would run
+    // at thread exit, which the Windows build's threads do not always survive.
+    std::string searchText;
+    std::vector<DeclaredName> placed;
     WriteSearchText(text, declarations, searchText, placed);
     return RecordOf(searchText, placed);
 }
@@ -258,7 +259,7 @@ IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 
 FileRecord ReadFileRecord(const std::string& path)
 {
-    thread_local std::string bytes;
+    std::string bytes;
     platform::FileStamp stamp;
     if (!platform::ReadFileHead(path, kMaxTextBytes, bytes, stamp))
         return {};
@@ -268,12 +269,9 @@ FileRecord ReadFileRecord(const std::string& path)
     if ((mark.encoding == SourceEncoding::Ansi || mark.encoding == SourceEncoding::Utf8) && IsPlainAscii(body)) {
         record = RecordOfDecoded(body);
     } else {
-        record = RecordOfText(SourceTextFromBytes(bytes));
+        record = RecordOfText(SourceTextFromBytes(std::move(bytes)));
     }
     record.stamp = stamp;
-    // A big file's buffer is not kept for the next, small one.
-    if (bytes.capacity() > (1u << 20))
-        bytes = std::string();
     return record;
 }
 

@@ -1,11 +1,12 @@
 // The find pool: its threads wait for work instead of being started for each search.
 #include "find/work_share.h"
 
+#include "find/countdown.h"
+
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <latch>
 
 namespace find {
 
@@ -38,15 +39,15 @@ void ShareOut(std::size_t count, std::size_t chunk, const std::function<void(std
     QThreadPool& pool = Pool();
     const std::size_t chunks = (count + chunk - 1) / chunk;
     const auto helpers = static_cast<std::ptrdiff_t>(std::min<std::size_t>(chunks, static_cast<std::size_t>(pool.maxThreadCount()) + 1) - 1);
-    std::latch done(helpers);
+    Countdown done(helpers);
     for (std::ptrdiff_t h = 0; h < helpers; ++h) {
         pool.start([&] {
             run();
-            done.count_down();
+            done.CountDown();
         });
     }
     run();
-    done.wait();
+    done.Wait();
 }
 
 } // namespace find
