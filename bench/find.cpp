@@ -1,4 +1,5 @@
 // Finding in a library of 10,000 entries in 1,000 folders (over 100 MB of text), next to ripgrep on the same folder.
+#include "bench/median.h"
 #include "app/dispatch.h"
 #include "app/find_field.h"
 #include "app/main_window.h"
@@ -93,19 +94,6 @@ std::string MakeLibrary(std::uint64_t& textBytes)
     return root;
 }
 
-template <typename Work>
-double MedianSeconds(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double Shell(const std::string& command, int runs)
 {
     return MedianSeconds(runs, [&] {
@@ -187,8 +175,7 @@ int main(int argc, char** argv)
             entries = find::LoadOrBuildEntries(root, paths, cacheFile, cancel);
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        return Median(std::move(times));
     };
     const double cold = build("");
     const std::size_t indexBytes = IndexBytes(entries);
@@ -214,7 +201,6 @@ int main(int argc, char** argv)
         }
         starts.push_back(ms);
     }
-    std::sort(starts.begin(), starts.end());
 
     // From a keystroke to the updated tree, in the program's own window.
     MainWindow window(WindowMode::StandAlone, root);
@@ -243,7 +229,6 @@ int main(int argc, char** argv)
         type(QStringLiteral("sprite"));
         fullText.push_back(type(QString::fromLatin1(kRareWord)));
     }
-    std::sort(fullText.begin(), fullText.end());
     const std::size_t found = field->MatchingItems().size();
     std::vector<double> keystrokes;
     for (const char* query : {"socket", "gadget", "Quokka", "sprite_map", "buffer cache", "Group3 client", "HttpGet"}) {
@@ -252,18 +237,17 @@ int main(int argc, char** argv)
         for (int i = 1; i <= q.size(); ++i)
             keystrokes.push_back(type(q.left(i)));
     }
-    std::sort(keystrokes.begin(), keystrokes.end());
 
     std::printf("library: %s, %zu entries, %.1f MB of text\n", root.c_str(), paths.size(), textBytes / 1e6);
     std::printf("rg-count-ms: %.1f\n", rgCountSeconds * 1000.0);
     std::printf("rg-list-ms: %.1f\n", rgListSeconds * 1000.0);
     std::printf("index-cold-ms: %.1f\n", cold * 1000.0);
-    std::printf("find-full-text-ms: %.1f (%zu entries found)\n", fullText[fullText.size() / 2] * 1000.0, found);
-    std::printf("find-vs-rg: %.3f\n", fullText[fullText.size() / 2] / rgListSeconds);
-    std::printf("find-keystroke-ms: %.1f\n", keystrokes[keystrokes.size() / 2] * 1000.0);
+    std::printf("find-full-text-ms: %.1f (%zu entries found)\n", Median(fullText) * 1000.0, found);
+    std::printf("find-vs-rg: %.3f\n", Median(fullText) / rgListSeconds);
+    std::printf("find-keystroke-ms: %.1f\n", Median(keystrokes) * 1000.0);
     std::printf("index-vs-rg: %.2f\n", cold / rgCountSeconds);
     std::printf("index-cached-ms: %.1f\n", cached * 1000.0);
-    std::printf("index-cached-start-ms: %.1f\n", starts[starts.size() / 2]);
+    std::printf("index-cached-start-ms: %.1f\n", Median(starts));
     std::printf("index-mb: %.1f (%.3f times the text)\n", indexBytes / 1e6,
                 static_cast<double>(indexBytes) / static_cast<double>(textBytes));
     return 0;

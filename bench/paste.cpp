@@ -1,4 +1,5 @@
 // Time of a paste into a real editor, from the paste command until the user's clipboard text is back.
+#include "bench/median.h"
 #include "ide/ide_bridge.h"
 #include "platform/clipboard.h"
 
@@ -59,12 +60,6 @@ bool OfferFromAnotherProgram(const std::string& text)
         usleep(10000);
     }
     return false;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

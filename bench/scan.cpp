@@ -1,4 +1,5 @@
 // Scanning a library of 100,000 files in 10,000 folders into the tree, next to find(1) on the same tree.
+#include "bench/median.h"
 #include "library/source_tree.h"
 
 #include <QApplication>
@@ -45,19 +46,6 @@ std::string MakeLibrary()
     }
     std::ofstream(marker) << "done\n";
     return root;
-}
-
-template <typename Work>
-double MedianSeconds(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

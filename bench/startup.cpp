@@ -7,6 +7,7 @@
 // its first painted frame. Qt creates its windows without a background, so the
 // server paints nothing into them by itself: the first damage is the program's
 // own frame reaching the screen.
+#include "bench/median.h"
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -364,12 +365,6 @@ private:
     std::uint32_t pidAtom_ = 0;
     std::map<std::uint32_t, std::uint32_t> tracked_;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 std::string NextTo(const char* self, const char* name)
 {

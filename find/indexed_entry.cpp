@@ -322,7 +322,7 @@ void TrigramFilter::Fill(std::string_view text, std::span<std::uint64_t> words)
     static_assert(kStride == 3, "two pieces are taken from each eight bytes read");
     const std::uint64_t bits = words.size() * 64;
     const auto set = [&](std::uint32_t piece, bool kept) {
-        const std::uint64_t bit = (std::uint64_t{piece * 0x9E3779B1u} * bits) >> 32;
+        const std::uint64_t bit = BitOf(Hash(piece), bits);
         words[bit / 64] |= std::uint64_t{kept} << (bit % 64);
     };
     const char* const p = text.data();

@@ -41,11 +41,14 @@ static_assert(sizeof(DeclaredName) == 6);
 class TrigramFilter {
 public:
     static std::size_t WordsFor(std::size_t textBytes) { return (textBytes + 511) / 512; }
-    // Hash of the piece a, b, c.
+    // Hash of a piece, its first byte lowest.
+    static std::uint32_t Hash(std::uint32_t piece) { return piece * 0x9E3779B1u; }
     static std::uint32_t Hash(unsigned char a, unsigned char b, unsigned char c)
     {
-        return (a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16)) * 0x9E3779B1u;
+        return Hash(a | (std::uint32_t{b} << 8) | (std::uint32_t{c} << 16));
     }
+    // The bit of a filter of bits bits that a hash sets: the hash scaled, not cut, so any size will do.
+    static std::uint64_t BitOf(std::uint32_t hash, std::uint64_t bits) { return (std::uint64_t{hash} * bits) >> 32; }
     static constexpr std::size_t kStride = 3;
     // The hashes of a term's pieces, by the place they start at, modulo kStride.
     struct TermHashes {
@@ -71,7 +74,7 @@ private:
         if (bits == 0)
             return hashes.empty();
         for (std::uint32_t h : hashes) {
-            const std::uint64_t bit = (std::uint64_t{h} * bits) >> 32;
+            const std::uint64_t bit = BitOf(h, bits);
             if ((words[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0)
                 return false;
         }
