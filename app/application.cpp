@@ -113,7 +113,8 @@ int RunQuillbox(int argc, char** argv)
     Dispatcher dispatcher(window);
     dispatcher.ConnectEvents();
     MainLoop loop(window, dispatcher);
-    new FindField(window, dispatcher); // the window owns it
+    auto* find = new FindField(window, dispatcher); // the window owns it
+    loop.CancelFirstOnEscape([find] { return find->Cancel(); });
 
     window.show();
     if (mode == WindowMode::StandAlone) {

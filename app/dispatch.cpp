@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -128,13 +130,9 @@ void Dispatcher::ConnectEvents()
             Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
         });
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, [this] {
-            Post(ControlEvent{ids::Tree, ControlEventType::RightClick});
-        });
-        // F2 in the tree is the pop-up menu's "Rename".
-        auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), tree);
-        rename->setContext(Qt::WidgetShortcut);
-        connect(rename, &QShortcut::activated, this, [this] { Post(MenuEvent{ids::Rename}); });
+        connect(tree, &QWidget::customContextMenuRequested, this,
+                [this] { AskForEntryMenu(ControlEventType::RightClick); });
+        ConnectTreeKeys(*tree);
         if (auto* view = qobject_cast<library::LibraryView*>(tree)) {
             connect(view, &library::LibraryView::MoveRequested, this, [this](int item, int folder) {
                 Post(ControlEvent{ids::Tree, ControlEventType::Drop, item, folder});
@@ -145,6 +143,75 @@ void Dispatcher::ConnectEvents()
         DispatchEvent(ControlEvent{ids::Splitter, ControlEventType::Changed});
     });
     connect(&window_, &MainWindow::MenuChosen, this, [this](int item) { Post(MenuEvent{item}); });
+}
+
+void Dispatcher::ConnectTreeKeys(QTreeView& tree)
+{
+    // Each acts only while the tree has the focus: the find field and the
+    // previews keep their own keys, and nothing fires twice.
+    const auto onKey = [&](const QKeySequence& key, auto run) {
+        auto* shortcut = new QShortcut(key, &tree);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    // The keys the pop-up menu names beside its items give those items.
+    for (QAction* item : window_.EntryMenu()->actions()) {
+        if (!item->shortcut().isEmpty())
+            onKey(item->shortcut(), [this, id = item->data().toInt()] { Post(MenuEvent{id}); });
+    }
+    // Enter is a double-click: the chosen action on an entry, open or closed on a folder.
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        onKey(QKeySequence(enter), [this, view = &tree] {
+            const QModelIndex current = view->currentIndex();
+            if (current.isValid() && view->model()->hasChildren(current))
+                view->setExpanded(current, !view->isExpanded(current));
+            else
+                Post(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
+        });
+    }
+    for (QKeyCombination menu : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)})
+        onKey(QKeySequence(menu), [this] { AskForEntryMenu(ControlEventType::MenuKey); });
+    // Where the platform makes a context-menu request of the same key, it
+    // comes here with the keyboard as its reason.
+    tree.installEventFilter(this);
+}
+
+bool Dispatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse
+        && watched == window_.Tree().Control()) {
+        AskForEntryMenu(ControlEventType::MenuKey);
+        return true;
+    }
+    return false;
+}
+
+// One key may come both as the key and as the platform's context-menu
+// request: while a menu is asked for or shown, another request is the same one.
+void Dispatcher::AskForEntryMenu(ControlEventType type)
+{
+    if (entryMenuAsked_ || window_.EntryMenu()->isVisible())
+        return;
+    entryMenuAsked_ = true;
+    Post(ControlEvent{ids::Tree, type});
+}
+
+QPoint Dispatcher::SelectedItemPoint()
+{
+    QTreeView* tree = window_.Tree().Control();
+    if (tree == nullptr)
+        return QCursor::pos();
+    QWidget* viewport = tree->viewport();
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return viewport->mapToGlobal(QPoint(0, 0));
+    tree->scrollTo(selected.front());
+    const QRect item = tree->visualRect(selected.front()).intersected(viewport->rect());
+    if (item.isEmpty())
+        return viewport->mapToGlobal(QPoint(0, 0));
+    // Below the item's text, so that the menu leaves the item in sight.
+    return viewport->mapToGlobal(QPoint(item.left() + std::min(item.width() / 4, 40), item.bottom()));
 }
 
 void Dispatcher::Post(const Event& event)
@@ -200,7 +267,14 @@ void Dispatcher::OnControlEvent(const ControlEvent& event)
         if (Holds(Needs::FileEntry))
             RunDoubleclickAction();
         break;
-    case ControlEventType::RightClick: ShowEntryMenu(); break;
+    case ControlEventType::RightClick:
+        entryMenuAsked_ = false;
+        ShowEntryMenu(QCursor::pos() - QPoint(1, 1));
+        break;
+    case ControlEventType::MenuKey:
+        entryMenuAsked_ = false;
+        ShowEntryMenu(SelectedItemPoint());
+        break;
     case ControlEventType::Drop: MoveDropped(event); break;
     case ControlEventType::Changed: break;
     }
@@ -231,7 +305,7 @@ void Dispatcher::RunDoubleclickAction()
     }
 }
 
-void Dispatcher::ShowEntryMenu()
+void Dispatcher::ShowEntryMenu(const QPoint& at)
 {
     // An entry's own text is there only for a file.
     const bool file = Holds(Needs::FileEntry);
@@ -243,7 +317,7 @@ void Dispatcher::ShowEntryMenu()
     QAction* chosen = nullptr;
     {
         ModalScope modal;
-        chosen = window_.EntryMenu()->exec(QCursor::pos() - QPoint(1, 1));
+        chosen = window_.EntryMenu()->exec(at);
     }
     // The chosen item reaches the dispatch afterwards, as a menu event.
     if (chosen != nullptr)

@@ -9,6 +9,8 @@
 #include <string>
 
 class MainWindow;
+class QPoint;
+class QTreeView;
 
 namespace library {
 class FileOperations;
@@ -32,6 +34,10 @@ public:
     // Hands the event to DispatchEvent after the one being handled, as a queue would.
     void Post(const Event& event);
 
+protected:
+    // The tree's context-menu requests that the keyboard made.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // What a command needs before it runs; without it the command does nothing.
     enum class Needs { Nothing, Selection, FileEntry };
@@ -47,7 +53,11 @@ private:
     void OnControlEvent(const ControlEvent& event);
     void OnRawMessage(const RawMessage& message);
     void RunDoubleclickAction();
-    void ShowEntryMenu();
+    void ShowEntryMenu(const QPoint& at);
+    void ConnectTreeKeys(QTreeView& tree);
+    void AskForEntryMenu(ControlEventType type);
+    // Where a menu asked for by a key opens: at the selected item, in sight.
+    QPoint SelectedItemPoint();
     void MoveDropped(const ControlEvent& event);
     library::FileOperations Operations();
     void Refresh();
@@ -77,4 +87,6 @@ private:
     // Selecting an item from code (a refresh) is not the user's selection
     // change and reports no event.
     int quietTree_ = 0;
+    // A pop-up menu is posted and not yet shown.
+    bool entryMenuAsked_ = false;
 };

@@ -7,6 +7,7 @@ enum class ControlEventType {
     SelectionChanged, // the tree's selection moved
     LeftDoubleClick,  // the tree's own double-click on an item
     RightClick,       // the tree's right click (the item under the pointer is selected first)
+    MenuKey,          // the tree's pop-up menu asked for by a key (Shift+F10, the Menu key)
     Changed,          // any event of a control without types of its own (the splitter moved)
     Drop,             // an item of the tree was dragged onto a folder
 };

@@ -180,6 +180,21 @@ void FindField::Close()
         tree->setFocus();
 }
 
+bool FindField::Cancel()
+{
+    if (!open_)
+        return false;
+    if (field_->text().isEmpty()) {
+        Close();
+    } else {
+        const QSignalBlocker quiet(field_);
+        field_->clear();
+        ShowWholeTree();
+        count_->clear();
+    }
+    return true;
+}
+
 void FindField::SetHidden(int item, bool hidden)
 {
     if (item < 0 || static_cast<std::size_t>(item) >= hidden_.size()
@@ -360,16 +375,7 @@ bool FindField::eventFilter(QObject* watched, QEvent* event)
         if (!matchingItems_.empty())
             dispatcher_.DispatchEvent(ControlEvent{ids::Tree, ControlEventType::LeftDoubleClick});
         return true;
-    case Qt::Key_Escape:
-        if (field_->text().isEmpty()) {
-            Close();
-        } else {
-            const QSignalBlocker quiet(field_);
-            field_->clear();
-            ShowWholeTree();
-            count_->clear();
-        }
-        return true;
+    case Qt::Key_Escape: Cancel(); return true;
     default: return false;
     }
 }

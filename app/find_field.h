@@ -26,6 +26,9 @@ public:
     void Open(const QString& text = QString());
     // Shows the whole tree again and puts the tree back in the field's place.
     void Close();
+    // What Escape does while the field is open: the first empties it and
+    // shows the whole tree, the next closes it. False when it is closed.
+    bool Cancel();
     bool IsOpen() const { return open_; }
     // "" while closed.
     QString Text() const;

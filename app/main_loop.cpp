@@ -1,17 +1,23 @@
 // The main loop's rules on top of Qt's event loop: end on losing the foreground,
-// the menu bar by the pointer, and the raw double-click for the dispatch.
+// on Escape or on closing, the menu bar by the pointer and by the keyboard, and
+// the raw double-click for the dispatch.
 #include "app/main_loop.h"
 
 #include "app/dispatch.h"
 #include "app/main_window.h"
 #include "app/modal_scope.h"
+#include "ide/tool_handle.h"
 #include "platform/clipboard.h"
 #include "platform/process.h"
 #include "platform/window_system.h"
 #include "settings/tool_settings.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QWindow>
 #include <QTimer>
 
@@ -42,6 +48,88 @@ MainLoop::MainLoop(MainWindow& window, Dispatcher& dispatcher) : window_(window)
     connect(&settleTimer_, &QTimer::timeout, this, &MainLoop::CheckForeground);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainLoop::OnApplicationStateChanged);
+    ConnectKeys();
+}
+
+void MainLoop::ConnectKeys()
+{
+    // Anywhere in the window. A menu, the menu bar holding the keyboard and a
+    // dialog each take Escape before it gets here.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window_);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!cancel_ || !cancel_())
+            Leave();
+    });
+    auto* menuBar = new QShortcut(QKeySequence(Qt::Key_F10), &window_);
+    menuBar->setContext(Qt::WindowShortcut);
+    connect(menuBar, &QShortcut::activated, this, [this] {
+        if (window_.MenuBarHasKeyboard())
+            window_.TakeKeyboardFromMenuBar();
+        else
+            window_.GiveMenuBarTheKeyboard();
+    });
+    connect(&window_, &MainWindow::CloseRequested, this, [this] { Leave(); });
+    // The keyboard leaves the menu bar by Escape or by a chosen item; the
+    // focus moves then, and the bar may go.
+    const auto recheck = [this] { QTimer::singleShot(0, &window_, [this] { window_.UpdateMenuBar(); }); };
+    connect(qApp, &QApplication::focusChanged, this, recheck);
+    if (QMenuBar* bar = window_.menuBar()) {
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            connect(menu, &QMenu::aboutToHide, this, recheck);
+    }
+}
+
+void MainLoop::CancelFirstOnEscape(std::function<bool()> cancel)
+{
+    cancel_ = std::move(cancel);
+}
+
+void MainLoop::Leave()
+{
+    // In tool form the IDE gets the foreground back, as if the user had
+    // clicked it; with no IDE window known there is nobody to hand it to,
+    // and Quillbox just ends.
+    if (window_.Mode() == WindowMode::Tool) {
+        if (const std::uint32_t ide = platform::ResolveToolWindow(ReadToolHandle("PB_TOOL_MainWindow")))
+            platform::ActivateWindow(ide);
+    }
+    EndOnLostForeground();
+}
+
+// Alt pressed and released with nothing else in between, and not while a
+// button of the pointer went down, gives the menu bar the keyboard. Qt's menu
+// bar does the same by itself, but only while it is shown.
+void MainLoop::WatchAltAlone(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt && (key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == 0) {
+            if (!key->isAutoRepeat() && !altAlone_) {
+                altAlone_ = true;
+                altWhileBarShown_ = window_.MenuBarShown();
+            }
+        } else {
+            altAlone_ = false;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Alt || !altAlone_)
+            break;
+        altAlone_ = false;
+        if (!altWhileBarShown_ && QApplication::activePopupWidget() == nullptr && window_.isActiveWindow())
+            window_.GiveMenuBarTheKeyboard();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate: altAlone_ = false; break;
+    default: break;
+    }
 }
 
 MainLoop::~MainLoop()
@@ -94,6 +182,9 @@ void MainLoop::OnApplicationStateChanged(Qt::ApplicationState state)
 
 bool MainLoop::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only what the user did; the menu bar is itself told of an Alt key.
+    if (event->spontaneous())
+        WatchAltAlone(event);
     switch (event->type()) {
     case QEvent::WindowActivate:
         // Activation on X11 comes when the window manager gets to it; until

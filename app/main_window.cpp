@@ -17,6 +17,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -53,9 +54,10 @@ Qt::WindowFlags FlagsFor(WindowMode mode)
 {
     if (mode == WindowMode::Tool)
         return Qt::Tool | Qt::FramelessWindowHint;
-    // A caption and a fixed border, but neither a system menu nor any of the
-    // buttons that would close, minimise or maximise it.
-    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A caption, a fixed border and the close button that a new user looks
+    // for first; nothing to minimise or maximise.
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
 }
 
 // Keeps a tab page's view filling the page whenever the page changes size.
@@ -224,12 +226,22 @@ void MainWindow::CreateEntryMenu()
     entryMenu_->addSeparator();
     AddItem(entryMenu_, ids::NewFolder, "New Folder", 205, "folder-new", QStyle::SP_FileDialogNewFolder);
     AddItem(entryMenu_, ids::NewSource, "New Source", 269, "document-new", QStyle::SP_FileIcon);
-    // F2 in the tree gives the same command (the dispatch sees to it); here
-    // the key is only named, and acts only while the menu itself is open.
-    QAction* rename = AddItem(entryMenu_, ids::Rename, "Rename", -1, "edit-rename", QStyle::SP_FileDialogDetailedView);
-    rename->setShortcut(QKeySequence(Qt::Key_F2));
-    rename->setShortcutContext(Qt::WidgetShortcut);
+    AddItem(entryMenu_, ids::Rename, "Rename", -1, "edit-rename", QStyle::SP_FileDialogDetailedView);
     AddItem(entryMenu_, ids::Delete, "Delete", 131, "edit-delete", QStyle::SP_TrashIcon);
+    // The tree gives the same commands by these keys (the dispatch reads them
+    // from here); in the menu they are named, and act only while it is open.
+    const struct {
+        int id;
+        QKeyCombination key;
+    } keys[] = {
+        {ids::CopyInclude, Qt::CTRL | Qt::Key_C},           {ids::CopySource, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+        {ids::NewFolder, Qt::CTRL | Qt::SHIFT | Qt::Key_N}, {ids::NewSource, Qt::CTRL | Qt::Key_N},
+        {ids::Rename, QKeyCombination(Qt::Key_F2)},         {ids::Delete, QKeyCombination(Qt::Key_Delete)},
+    };
+    for (const auto& key : keys) {
+        items_[key.id]->setShortcut(QKeySequence(key.key));
+        items_[key.id]->setShortcutContext(Qt::WidgetShortcut);
+    }
 }
 
 QAction* MainWindow::MenuItem(int id) const
@@ -252,8 +264,64 @@ void MainWindow::LayOutMainWindow()
     }
 }
 
+bool MainWindow::MenuBarHasKeyboard() const
+{
+    // The bar's keyboard mode gives it the focus; one of its menus open keeps
+    // an item of the bar active.
+    return menuBarShown_ && (mainMenu_->hasFocus() || mainMenu_->activeAction() != nullptr);
+}
+
+void MainWindow::GiveMenuBarTheKeyboard()
+{
+    if (MenuBarHasKeyboard())
+        return;
+    if (!menuBarShown_) {
+        menuBarShown_ = true;
+        mainMenu_->show();
+    }
+    shownByKey_ = true;
+    // Qt's menu bar has no public way into its keyboard mode; it takes it on
+    // an Alt pressed and released while it is shown, so it is told just that.
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    QKeyEvent altPressed(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(focus, &altPressed);
+    QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &altReleased);
+    // A style without keyboard navigation of menu bars opens the first menu instead.
+    if (!MenuBarHasKeyboard() && !mainMenu_->actions().isEmpty()) {
+        mainMenu_->setFocus(Qt::MenuBarFocusReason);
+        mainMenu_->setActiveAction(mainMenu_->actions().front());
+    }
+}
+
+void MainWindow::TakeKeyboardFromMenuBar()
+{
+    if (!MenuBarHasKeyboard())
+        return;
+    // Escape is how the bar itself lets go, giving the focus back.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(mainMenu_, &escape);
+}
+
 void MainWindow::UpdateMenuBar()
 {
+    // Shown by a key, the bar stays until the keyboard leaves it; then it
+    // stays only where the pointer would keep it: over the bar or in the corner.
+    if (MenuBarHasKeyboard())
+        return;
+    if (shownByKey_) {
+        shownByKey_ = false;
+        const QPoint pointer = QCursor::pos();
+        const QPoint inClient = client_->mapFromGlobal(pointer);
+        const bool kept = mainMenu_->rect().contains(mainMenu_->mapFromGlobal(pointer))
+            || (client_->rect().contains(inClient) && inClient.x() < kMenuCornerWidth
+                && inClient.y() < kMenuCornerHeight);
+        if (!kept || !isActiveWindow()) {
+            menuBarShown_ = false;
+            mainMenu_->hide();
+        }
+        return;
+    }
     QPoint pointer = client_->mapFromGlobal(QCursor::pos());
     if (!client_->rect().contains(pointer))
         pointer = QPoint(-1, -1);
@@ -373,6 +441,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Quillbox ends only by losing the foreground, by the session's end, or by a fault.
+    // Closing is asked for (the close button, Alt+F4); the main loop ends
+    // Quillbox its own way, with the settings saved, and nothing closes here.
     event->ignore();
+    Q_EMIT CloseRequested();
 }

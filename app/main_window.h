@@ -36,8 +36,15 @@ public:
 
     // Sizes the splitter to the client area and both views to the tab page.
     void LayOutMainWindow();
-    // Shows the menu bar while the pointer rests in the client area's top-left corner.
+    // Shows the menu bar while the pointer rests in the client area's top-left
+    // corner; a bar shown by a key stays while the keyboard is in it.
     void UpdateMenuBar();
+    // Shows the menu bar with its first item marked and gives it the keyboard (F10, Alt).
+    void GiveMenuBarTheKeyboard();
+    // Gives the keyboard back from the menu bar, as Escape in it does.
+    void TakeKeyboardFromMenuBar();
+    // The menu bar has the keyboard: its keyboard mode, or one of its menus open.
+    bool MenuBarHasKeyboard() const;
     // Lays the window exactly over the IDE's current editor, or warns when
     // Quillbox was not started as a tool.
     void PlaceOverIdeEditor();
@@ -65,6 +72,8 @@ public:
 
 Q_SIGNALS:
     void MenuChosen(int item);
+    // The window was asked to close; it stays open itself.
+    void CloseRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,4 +97,5 @@ private:
     QMenu* entryMenu_ = nullptr;
     std::map<int, QAction*> items_;
     bool menuBarShown_ = false;
+    bool shownByKey_ = false;
 };

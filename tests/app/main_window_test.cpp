@@ -1,7 +1,9 @@
-// The main window on Qt's offscreen platform: the menu bar's corner rule, the
-// layout that follows it, and the window state the settings read and write.
+// The main window on Qt's offscreen platform: the menu bar's corner rule and
+// its keyboard, the layout that follows it, and the window state the settings
+// read and write.
 #include "app/ids.h"
 #include "app/main_window.h"
+#include "library/source_tree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -154,8 +158,69 @@ TEST_F(MainWindowTest, CoversAnEditorSmallerThanTheMinimum)
     EXPECT_EQ(window->size(), QSize(280, 300));
 }
 
+// Each row: the keys given to the bar (to the open menu once one is open), and
+// whether the pointer is over the bar when the keyboard leaves it.
+TEST_F(MainWindowTest, MenuBarGivenTheKeyboardStaysUntilTheKeyboardLeavesIt)
+{
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        bool pointerOverBar;
+        int chosen;
+        bool keyboardAfter;
+        bool shownAfter;
+    } cases[] = {
+        {"Escape", {Qt::Key_Escape}, false, -1, false, false},
+        {"Escape with the pointer over the bar", {Qt::Key_Escape}, true, -1, false, true},
+        {"an item chosen from a menu", {Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, false, ids::About, false, false},
+        {"a menu closed again gives the keyboard back to the bar",
+         {Qt::Key_Down, Qt::Key_Escape},
+         false,
+         -1,
+         true,
+         true},
+    };
+    QTreeView* tree = window->Tree().Control();
+    QMenuBar* bar = window->menuBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->setFocus();
+        PointAt(300, 300);
+        ASSERT_FALSE(window->MenuBarShown());
+        window->GiveMenuBarTheKeyboard();
+        ASSERT_TRUE(window->MenuBarShown());
+        EXPECT_TRUE(window->MenuBarHasKeyboard());
+        EXPECT_EQ(bar->activeAction(), bar->actions().front());
+        // The pointer far from the corner does not take it away meanwhile.
+        PointAt(300, 300);
+        EXPECT_TRUE(window->MenuBarShown());
+
+        int chosen = -1;
+        const auto connection = QObject::connect(window.get(), &MainWindow::MenuChosen, [&](int id) { chosen = id; });
+        for (Qt::Key key : c.keys) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
+            QTest::keyClick(target, key);
+            QApplication::processEvents();
+        }
+        QObject::disconnect(connection);
+        if (c.pointerOverBar)
+            QCursor::setPos(bar->mapToGlobal(QPoint(200, bar->height() / 2)));
+        window->UpdateMenuBar();
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(window->MenuBarHasKeyboard(), c.keyboardAfter);
+        EXPECT_EQ(window->MenuBarShown(), c.shownAfter);
+        if (!c.keyboardAfter)
+            EXPECT_TRUE(tree->hasFocus());
+        window->TakeKeyboardFromMenuBar();
+        QApplication::processEvents();
+        EXPECT_FALSE(window->MenuBarHasKeyboard());
+        PointAt(300, 300);
+    }
+}
+
 // The menus as the user meets them, top to bottom ("-" a separator, "[x]"
-// an item that takes a check mark), each item with the event it sends.
+// an item that takes a check mark), each item with the event it sends and
+// the key it names.
 QStringList Shown(QMenu* menu, const std::function<int(QAction*)>& chosen)
 {
     QStringList lines;
@@ -166,7 +231,10 @@ QStringList Shown(QMenu* menu, const std::function<int(QAction*)>& chosen)
             lines << item->text() + QStringLiteral(" >");
         else
             lines << (item->isCheckable() ? QStringLiteral("[x] ") : QString()) + item->text() + QStringLiteral(" = ")
-                    + QString::number(chosen(item));
+                    + QString::number(chosen(item))
+                    + (item->shortcut().isEmpty()
+                           ? QString()
+                           : QStringLiteral(" ") + item->shortcut().toString(QKeySequence::PortableText));
         if (!item->isSeparator() && item->menu() == nullptr)
             EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
     }
@@ -188,9 +256,15 @@ TEST_F(MainWindowTest, MenusShowTheirItemsAndEachSendsItsEvent)
     EXPECT_EQ(
         Shown(window->EntryMenu(), fromPopUp),
         (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-", "Paste XIncludeFile to IDE = 7",
-                     "Copy XIncludeFile to Clipboard = 8", "Paste Source to IDE = 23", "Copy Source to Clipboard = 24",
-                     "-", "New Folder = 9", "New Source = 10", "Rename = 25", "Delete = 11"}));
-    EXPECT_EQ(window->MenuItem(ids::Rename)->shortcut(), QKeySequence(Qt::Key_F2));
+                     "Copy XIncludeFile to Clipboard = 8 Ctrl+C", "Paste Source to IDE = 23",
+                     "Copy Source to Clipboard = 24 Ctrl+Shift+C", "-", "New Folder = 9 Ctrl+Shift+N",
+                     "New Source = 10 Ctrl+N", "Rename = 25 F2", "Delete = 11 Del"}));
+    // Named in the menu, the keys act only while it is open: the tree's own
+    // keys give the commands, and a key held by both would fire neither.
+    for (QAction* item : window->EntryMenu()->actions()) {
+        if (!item->shortcut().isEmpty())
+            EXPECT_EQ(item->shortcutContext(), Qt::WidgetShortcut) << item->text().toStdString();
+    }
 
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
