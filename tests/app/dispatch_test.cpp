@@ -15,7 +15,11 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -327,6 +331,127 @@ TEST(Dispatch, TabStripDoubleClickOpensTheShownFile)
     QCursor::setPos(page->mapToGlobal(page->rect().center()));
     t.Dispatch(RawMessage{kLeftButtonDoubleClick});
     EXPECT_TRUE(t.opened.urls.isEmpty());
+}
+
+struct KeyRow {
+    const char* name;
+    QKeyCombination key;
+    int selected;
+    std::function<void(Scene&)> prepare;
+    std::function<void(Scene&)> check;
+};
+
+// The tree's keys give the pop-up menu's commands, and only while the tree has the focus.
+TEST(Dispatch, TreeKeysGiveTheMenuCommands)
+{
+    using T = Scene;
+    const auto includeLine = [](T& t) { return QStringLiteral("XIncludeFile \"") + t.root + "A.pb\""; };
+    const auto unchanged = [](T& t) {
+        EXPECT_TRUE(t.opened.urls.isEmpty());
+        EXPECT_TRUE(t.dialogs.ShownDialogs().empty());
+        EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+    };
+    const KeyRow rows[] = {
+        {"Ctrl+C copies the include line",
+         Qt::CTRL | Qt::Key_C,
+         kA,
+         {},
+         [&](T& t) { EXPECT_EQ(platform::ClipboardText(), includeLine(t)); }},
+        {"Ctrl+Shift+C copies the source",
+         Qt::CTRL | Qt::SHIFT | Qt::Key_C,
+         kA,
+         {},
+         [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("; a\r\n")); }},
+        {"Ctrl+N makes a source", Qt::CTRL | Qt::Key_N, kSub, [](T& t) { t.dialogs.AnswerText("Tools"); },
+         [](T& t) { EXPECT_TRUE(t.Exists("Sub/Tools.pb")); }},
+        {"Ctrl+Shift+N makes a folder", Qt::CTRL | Qt::SHIFT | Qt::Key_N, kC,
+         [](T& t) { t.dialogs.AnswerText("Made"); }, [](T& t) { EXPECT_TRUE(t.Exists("Sub/Made")); }},
+        {"F2 renames", QKeyCombination(Qt::Key_F2), kB, [](T& t) { t.dialogs.AnswerText("Z.pbi"); },
+         [](T& t) { EXPECT_TRUE(t.Exists("Z.pbi")); }},
+        {"Delete deletes", QKeyCombination(Qt::Key_Delete), kA, [](T& t) { t.dialogs.AnswerYesNo(true); },
+         [](T& t) { EXPECT_FALSE(t.Exists("A.pb")); }},
+        {"Enter runs the double-click action", QKeyCombination(Qt::Key_Return), kA,
+         [](T& t) { t.Dispatch(MenuEvent{ids::DoubleclickCopyInclude}); },
+         [&](T& t) { EXPECT_EQ(platform::ClipboardText(), includeLine(t)); }},
+        {"keypad Enter too", Qt::KeypadModifier | Qt::Key_Enter, kA,
+         [](T& t) { t.Dispatch(MenuEvent{ids::DoubleclickOpenSource}); },
+         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{t.Url("A.pb")}); }},
+        {"Enter on a folder opens it and runs nothing", QKeyCombination(Qt::Key_Return), kSub,
+         [](T& t) { t.Dispatch(MenuEvent{ids::DoubleclickCopyInclude}); },
+         [&](T& t) {
+             unchanged(t);
+             QTreeView* tree = t.window->Tree().Control();
+             EXPECT_TRUE(tree->isExpanded(tree->currentIndex()));
+         }},
+        {"Ctrl+C with the focus in a preview is the preview's", Qt::CTRL | Qt::Key_C, kA,
+         [](T& t) { t.window->TabPanel()->currentWidget()->setFocus(); }, unchanged},
+    };
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene;
+        scene.dispatcher->ConnectEvents();
+        scene.window->SelectTreeIndex(row.selected);
+        QTreeView* tree = scene.window->Tree().Control();
+        tree->setFocus();
+        if (row.prepare)
+            row.prepare(scene);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, row.key.key(), row.key.keyboardModifiers());
+        QApplication::processEvents();
+        row.check(scene);
+    }
+}
+
+// The pop-up menu asked for by a key opens at the selected item, not at the
+// pointer; the key and the platform's context-menu request of the same key
+// open it once.
+TEST(Dispatch, MenuKeyOpensThePopUpAtTheSelectedItemOnce)
+{
+    Scene t;
+    t.dispatcher->ConnectEvents();
+    QTreeView* tree = t.window->Tree().Control();
+    QMenu* menu = t.window->EntryMenu();
+    int shown = 0;
+    QPoint at;
+    QObject::connect(menu, &QMenu::aboutToShow, [&] {
+        ++shown;
+        QTimer::singleShot(0, menu, [&] {
+            at = menu->pos();
+            menu->close();
+        });
+    });
+    const struct {
+        const char* name;
+        int selected;
+        QKeyCombination key;
+    } cases[] = {
+        {"Shift+F10 on an entry", kB, Qt::SHIFT | Qt::Key_F10},
+        {"the Menu key on a folder", kSub, QKeyCombination(Qt::Key_Menu)},
+        {"nothing selected", kNone, QKeyCombination(Qt::Key_Menu)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown = 0;
+        t.window->SelectTreeIndex(c.selected);
+        tree->setFocus();
+        // The pointer is far from every item.
+        QCursor::setPos(t.window->mapToGlobal(QPoint(t.window->width() - 5, t.window->height() - 5)));
+        QTest::keyClick(tree, c.key.key(), c.key.keyboardModifiers());
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), tree->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(tree, &request);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+        QRect place(tree->viewport()->mapToGlobal(QPoint(0, 0)), QSize(1, 1));
+        if (c.selected != kNone) {
+            const QModelIndex item = tree->selectionModel()->selectedIndexes().front();
+            const QRect rect = tree->visualRect(item);
+            place = QRect(tree->viewport()->mapToGlobal(rect.topLeft()), rect.size() + QSize(0, 1));
+        }
+        EXPECT_TRUE(place.contains(at)) << at.x() << "," << at.y() << " outside " << place.x() << "," << place.y()
+                                        << " " << place.width() << "x" << place.height();
+    }
 }
 
 } // namespace

@@ -96,6 +96,11 @@ TEST(FindField, TypingInTheTreeOpensItAndClosingRestoresTheLayout)
     const QRect before = tree->geometry();
     QSplitter* splitter = s.window->Splitter();
     tree->setFocus();
+    // The tree's own keys with a letter in them are no typing.
+    for (QKeyCombination key : {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::SHIFT | Qt::Key_C}) {
+        QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(s.field->IsOpen());
+    }
     QTest::keyClick(tree, Qt::Key_H);
     ASSERT_TRUE(s.field->IsOpen());
     EXPECT_EQ(s.field->Field()->text(), QStringLiteral("h"));
