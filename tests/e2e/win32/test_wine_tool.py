@@ -2,6 +2,9 @@
 double-click pastes the include line at the editor's caret and gives the
 user's clipboard text back, activating the IDE ends Quillbox with its settings
 saved, and a fault shows the report and leaves its text on the clipboard.
+The keys: Ctrl+C copies the include line, Shift+F10 opens the pop-up menu
+at the selected entry, and Escape hands the IDE back; the stand-alone window
+ends by Alt+F4 and by Escape, its settings saved each time.
 
 Every program of one test shares one Wine prefix (and so one wineserver), as
 the IDE and its tools share one Windows session."""
@@ -15,8 +18,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from harness import (TIMEOUT, click, clipboard_text, geometry, press_key,  # noqa: E402
-                     set_clipboard_text, wait_for, windows)
+from harness import (TIMEOUT, active_window, click, clipboard_text, geometry, press_key,  # noqa: E402
+                     run, set_clipboard_text, wait_for, windows)
 
 QUILLBOX = os.environ["QUILLBOX"]
 STAND_IN_IDE = os.environ["STAND_IN_IDE"]
@@ -141,6 +144,53 @@ class QuillboxUnderWine(unittest.TestCase):
         line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
         wait_for(lambda: read_or_none(self.status + ".text") == (line + "; scratch\n").encode(),
                  timeout=WINE_TIMEOUT, what="the include line at the editor's caret")
+
+    def test_the_keys_and_escape_hands_the_ide_back(self):
+        with open(self.settings, "wb") as f:
+            f.write(b"TreeListGadgetState = 0\r\n")
+        proc, window = self.start_quillbox()
+        x, y, w, h = geometry(window)
+        # Far from the entry, so that a menu at the pointer shows.
+        run("xdotool", "mousemove", str(x + w - 10), str(y + h - 10))
+        run("xdotool", "key", "ctrl+c")
+        line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
+        wait_for(lambda: self.wine.clipboard_text().rstrip("\r\n") == line, timeout=WINE_TIMEOUT,
+                 what="the include line on the clipboard")
+
+        before = set(windows(None))
+        run("xdotool", "key", "shift+F10")
+        popup = wait_for(lambda: next(iter(set(windows(None)) - before), None), timeout=WINE_TIMEOUT,
+                         what="the pop-up menu")
+        px, py, _, _ = geometry(popup)
+        # The only entry is the tree's first row.
+        self.assertTrue(x <= px < x + w // 2 and y <= py <= y + 40, "menu at %d,%d, Quillbox at %d,%d" % (px, py, x, y))
+        run("xdotool", "key", "Escape")
+        wait_for(lambda: popup not in windows(None), timeout=WINE_TIMEOUT, what="the pop-up menu to close")
+        self.assertIsNone(proc.poll())
+
+        run("xdotool", "key", "Escape")
+        self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+        ide = next(iter(windows("^Stand-in IDE$")))
+        wait_for(lambda: focused_window() == ide or active_window() == ide, timeout=WINE_TIMEOUT,
+                 what="the IDE in front")
+        with open(self.settings, "rb") as f:
+            self.assertIn(b"TreeListGadgetState = 0\r\n", f.read())
+
+    def test_the_stand_alone_window_closes_like_any_window(self):
+        for name, keys in (("Alt+F4", "alt+F4"), ("Escape", "Escape")):
+            with self.subTest(name):
+                if os.path.exists(self.settings):
+                    os.remove(self.settings)
+                proc = self.wine.start(QUILLBOX, windows_path(self.library) + "\\")
+                notice = wait_for(lambda: next(iter(windows("^Quillbox$")), None), timeout=WINE_TIMEOUT,
+                                  what="the stand-alone notice")
+                press_key(notice, "Return")
+                main = wait_for(lambda: next((w for w in windows("^Quillbox$") if geometry(w)[2] >= 700), None),
+                                timeout=WINE_TIMEOUT, what="the stand-alone window")
+                wait_for(lambda: focused_window() == main, timeout=WINE_TIMEOUT, what="Quillbox to have the focus")
+                run("xdotool", "key", keys)
+                self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+                wait_for(lambda: os.path.exists(self.settings), timeout=WINE_TIMEOUT, what="the settings saved")
 
     def test_a_fault_shows_the_report_and_leaves_its_text_on_the_clipboard(self):
         proc, window = self.start_quillbox()
