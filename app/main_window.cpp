@@ -283,6 +283,7 @@ void MainWindow::GiveMenuBarTheKeyboard()
     // Qt's menu bar has no public way into its keyboard mode; it takes it on
     // an Alt pressed and released while it is shown, so it is told just that.
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    keyboardFocus_ = focus != this ? focus : nullptr;
     QKeyEvent altPressed(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QCoreApplication::sendEvent(focus, &altPressed);
     QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
@@ -298,9 +299,11 @@ void MainWindow::TakeKeyboardFromMenuBar()
 {
     if (!MenuBarHasKeyboard())
         return;
-    // Escape is how the bar itself lets go, giving the focus back.
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(mainMenu_, &escape);
+    // The bar leaves its keyboard mode when it loses the focus. (An Escape
+    // made up for it could reach the window's own Escape instead.)
+    QWidget* back = keyboardFocus_ != nullptr ? keyboardFocus_.data() : tree_->Control();
+    if (back != nullptr)
+        back->setFocus(Qt::MenuBarFocusReason);
 }
 
 void MainWindow::UpdateMenuBar()

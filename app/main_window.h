@@ -4,6 +4,7 @@
 #include "settings/tool_settings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
@@ -41,7 +42,7 @@ public:
     void UpdateMenuBar();
     // Shows the menu bar with its first item marked and gives it the keyboard (F10, Alt).
     void GiveMenuBarTheKeyboard();
-    // Gives the keyboard back from the menu bar, as Escape in it does.
+    // Gives the keyboard back from the menu bar to where it was.
     void TakeKeyboardFromMenuBar();
     // The menu bar has the keyboard: its keyboard mode, or one of its menus open.
     bool MenuBarHasKeyboard() const;
@@ -98,4 +99,5 @@ private:
     std::map<int, QAction*> items_;
     bool menuBarShown_ = false;
     bool shownByKey_ = false;
+    QPointer<QWidget> keyboardFocus_; // where the keyboard was before the bar took it
 };
