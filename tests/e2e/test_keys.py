@@ -89,24 +89,33 @@ class Keys(QuillboxTestCase):
         with open(self.settings_file(), "rb") as f:
             self.assertIn(b"TreeListGadgetState = 2\r\n", f.read())
 
-    def test_the_stand_alone_window_closes_like_any_window(self):
-        for name, keys in (("Alt+F4", "alt+F4"), ("Escape", "Escape")):
+    def test_closing_ends_with_the_settings_saved(self):
+        ide = self.start_ide()
+        # Started by hand the window closes like any other; in tool form with
+        # no IDE window known, Escape has nobody to hand over to and ends all the same.
+        rows = [
+            ("stand-alone, Alt+F4", {}, "alt+F4"),
+            ("stand-alone, Escape", {}, "Escape"),
+            ("tool form without the IDE's main window, Escape", {"PB_TOOL_Scintilla": str(ide.window)}, "Escape"),
+        ]
+        for name, env, keys in rows:
             with self.subTest(name):
                 if os.path.exists(self.settings_file()):
                     os.remove(self.settings_file())
-                q = self.start()
-                key_window = q.message_box()
-                run("xdotool", "windowactivate", "--sync", str(key_window), check=False)
-                key("Return")
-                main = q.main_window(size=(800, 600))
+                q = self.start(env=env)
+                if not env:
+                    notice = q.message_box()
+                    run("xdotool", "windowactivate", "--sync", str(notice), check=False)
+                    key("Return")
+                main = q.main_window(size=(800, 600) if not env else None)
                 wait_for(lambda: active_window() == main, what="Quillbox to be active")
-                # The window manager offers to close it: the close button.
-                self.assertIn("_NET_WM_ACTION_CLOSE", window_property(main, "_NET_WM_ALLOWED_ACTIONS"))
+                if not env:
+                    # The window manager offers to close it: the close button.
+                    self.assertIn("_NET_WM_ACTION_CLOSE", window_property(main, "_NET_WM_ALLOWED_ACTIONS"))
                 key(keys)
                 self.assertEqual(q.wait_exit(), 0)
                 with open(self.settings_file(), "rb") as f:
                     self.assertIn(b"TreeListGadgetState = ", f.read())
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -61,13 +61,12 @@ class StandAlone(QuillboxTestCase):
         with open(self.settings_file(), "rb") as f:
             self.assertTrue(f.read().startswith(b"\xef\xbb\xbf\r\n"))
 
-    def test_close_shortcut_is_ignored_and_sigterm_ends_without_saving(self):
+    def test_sigterm_ends_without_saving(self):
+        # Closing the window saves (test_keys); the session's end does not.
         q = self.start()
         press_key(q.message_box(), "Return")
         main = q.main_window(size=(800, 600))
         wait_for(lambda: active_window() == main, what="Quillbox to be active")
-        run("xdotool", "key", "--window", str(main), "alt+F4", check=False)
-        self.assertTrue(holds_for(lambda: q.proc.poll() is None))
         q.proc.send_signal(signal.SIGTERM)
         self.assertEqual(q.wait_exit(), 0)
         self.assertFalse(os.path.exists(self.settings_file()))

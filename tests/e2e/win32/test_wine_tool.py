@@ -168,6 +168,19 @@ class QuillboxUnderWine(unittest.TestCase):
         wait_for(lambda: popup not in windows(None), timeout=WINE_TIMEOUT, what="the pop-up menu to close")
         self.assertIsNone(proc.poll())
 
+        # F10, or Alt alone, gives the menu bar the keyboard: Right and Down
+        # open the "?" menu; Escape closes it, and Escape again leaves the bar.
+        for bar_key in ("F10", "alt"):
+            with self.subTest(bar_key):
+                before = set(windows(None))
+                run("xdotool", "key", bar_key)
+                run("xdotool", "key", "Right", "Down")
+                menu = wait_for(lambda: next(iter(set(windows(None)) - before), None), timeout=WINE_TIMEOUT,
+                                what="the menu bar's menu")
+                run("xdotool", "key", "Escape", "Escape")
+                wait_for(lambda: menu not in windows(None), timeout=WINE_TIMEOUT, what="the menu to close")
+                self.assertIsNone(proc.poll())
+
         run("xdotool", "key", "Escape")
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         ide = next(iter(windows("^Stand-in IDE$")))
