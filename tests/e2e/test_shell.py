@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
-                     press_key, run, screen_size, screenshot, wait_for, window_property, clipboard_text,
+                     press_key, screen_size, screenshot, wait_for, window_property, clipboard_text,
                      windows)
 
 
