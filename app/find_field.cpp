@@ -251,7 +251,8 @@ void FindField::Apply()
     // a hidden folder goes with it, and in a big library that is most rows.
     for (int i = 0; i < itemCount; ++i) {
         const int parent = model->Item(i).parent;
-        SetHidden(i, shown[static_cast<std::size_t>(i)] == 0 && (parent < 0 || shown[static_cast<std::size_t>(parent)] != 0));
+        SetHidden(
+            i, shown[static_cast<std::size_t>(i)] == 0 && (parent < 0 || shown[static_cast<std::size_t>(parent)] != 0));
         if (shown[static_cast<std::size_t>(i)] != 0 && model->Item(i).isFolder)
             tree->expand(model->IndexOfItem(i));
     }
