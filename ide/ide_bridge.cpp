@@ -105,20 +105,19 @@ private:
 
 } // namespace
 
-void RunOrOpen(const std::string& target)
+bool RunOrOpen(const std::string& target)
 {
-    if (!platform::StartProgram(target))
-        platform::OpenWithDesktop(target);
+    return platform::StartProgram(target) || platform::OpenWithDesktop(target);
 }
 
-void OpenInIde(const std::string& path)
+bool OpenInIde(const std::string& path)
 {
     // Files from archives and clones often keep an execute bit; a library
     // file is a document whatever its permissions, so it is only ever opened.
     const std::string ide = platform::EnvironmentVariable("PB_TOOL_IDE");
     if (!ide.empty() && platform::StartProgramWith(ide, path))
-        return;
-    platform::OpenFileWithDesktop(path);
+        return true;
+    return platform::OpenFileWithDesktop(path);
 }
 
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBackend& desktop)

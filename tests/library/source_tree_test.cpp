@@ -164,7 +164,9 @@ TEST_F(SourceTreeTest, QuotesAndBackslashesBelongToTheName)
     }
 }
 
-// Clicks select the entry under the pointer and never take the selection away.
+// Clicks select the entry under the pointer and never take the selection away,
+// but for the right button below the items: the library's own pop-up menu
+// acts on the root.
 TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
 {
     auto tree = MakeTree(root_);
@@ -199,10 +201,11 @@ TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
         for (const auto& modifier : modifiers) {
             const std::string click = std::string(modifier.name) + button.name + " click";
             itemCentre(selected);
+            const int below = button.button == Qt::RightButton ? -1 : selected;
             QTest::mouseClick(viewport, button.button, modifier.keys, empty);
-            EXPECT_EQ(tree->SelectedIndex(), selected) << click << " below the items";
+            EXPECT_EQ(tree->SelectedIndex(), below) << click << " below the items";
             QTest::mouseDClick(viewport, button.button, modifier.keys, empty);
-            EXPECT_EQ(tree->SelectedIndex(), selected) << "double " << click << " below the items";
+            EXPECT_EQ(tree->SelectedIndex(), below) << "double " << click << " below the items";
             QTest::mouseClick(viewport, button.button, modifier.keys, itemCentre(selected));
             EXPECT_EQ(tree->SelectedIndex(), selected) << click << " on the selected entry";
             const QPoint otherEntry = itemCentre(other);
