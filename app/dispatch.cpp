@@ -343,23 +343,13 @@ void Dispatcher::OpenFolder(int)
 
 // The paste may tell the user that Quillbox is no tool, in a box of its own,
 // and it moves the foreground to the IDE itself: neither may end Quillbox
-// before the paste is over. The foreground is looked at again afterwards.
+// before the paste is over, nor before the user has read why it failed. The
+// foreground is looked at again afterwards.
 void Dispatcher::PasteText(const QString& text)
 {
     ModalScope modal;
-    const PasteOutcome outcome = PasteIntoIde(text).outcome;
-    // Not being a tool has been told already; keys still held down went out.
-    const char* why = nullptr;
-    switch (outcome) {
-    case PasteOutcome::ClipboardNotTaken: why = "the clipboard could not be made to hold the text"; break;
-    case PasteOutcome::IdeNotActivated: why = "the IDE's window did not come to the front"; break;
-    case PasteOutcome::KeysNotSent: why = "the keys that paste it could not be sent"; break;
-    case PasteOutcome::Pasted:
-    case PasteOutcome::NotATool:
-    case PasteOutcome::KeysHeld: break;
-    }
-    if (why != nullptr)
-        TellFailure(QStringLiteral("Nothing was pasted into the IDE: ") + QString::fromUtf8(why) + QStringLiteral("."));
+    if (const QString failure = PasteFailure(PasteIntoIde(text)); !failure.isEmpty())
+        TellFailure(failure);
 }
 
 void Dispatcher::PasteInclude(int)

@@ -164,3 +164,22 @@ PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBa
     result.outcome = released ? PasteOutcome::Pasted : PasteOutcome::KeysHeld;
     return result;
 }
+
+QString PasteFailure(const PasteResult& result)
+{
+    const char* why = nullptr;
+    switch (result.outcome) {
+    case PasteOutcome::ClipboardNotTaken: why = "the clipboard could not be made to hold it"; break;
+    case PasteOutcome::IdeNotActivated: why = "the IDE's window did not come to the front"; break;
+    case PasteOutcome::KeysNotSent: why = "the keys that paste it could not be sent"; break;
+    case PasteOutcome::Pasted:
+    case PasteOutcome::KeysHeld:
+        if (result.wroteClipboard && !result.textFetched)
+            why = "the IDE did not ask for it";
+        break;
+    case PasteOutcome::NotATool: break;
+    }
+    return why == nullptr
+        ? QString()
+        : QStringLiteral("The text did not reach the IDE: ") + QString::fromUtf8(why) + QStringLiteral(".");
+}

@@ -47,3 +47,9 @@ bool OpenInIde(const std::string& path);
 // done or given up; it never runs Quillbox's own events meanwhile.
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {},
                          PasteBackend& desktop = DesktopPasteBackend());
+
+// Why the text did not reach the IDE, as a sentence for the user; "" when it
+// did, when that cannot be known, or when the user was told already (no IDE
+// window). An IDE that never asked for the text written for it got none of it:
+// the user's own text was back on the clipboard by then.
+QString PasteFailure(const PasteResult& result);

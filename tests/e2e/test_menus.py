@@ -119,7 +119,7 @@ class Failures(MenuTestCase):
                      % entry)
 
         self.menu_on("Vector.pb", "Down", "Down", "Down", "Down", "Return")  # Paste XIncludeFile to IDE
-        self.message("Nothing was pasted into the IDE: the IDE's window did not come to the front.")
+        self.message("The text did not reach the IDE: the IDE's window did not come to the front.")
 
         # The menu bar shows while the pointer rests in the top-left corner.
         mx, my, _, _ = geometry(self.main)
