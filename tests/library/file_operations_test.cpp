@@ -461,6 +461,14 @@ TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
 
 const std::string kExampleBytes = "\xEF\xBB\xBFXIncludeFile \"Net.pbi\"\r\n\r\n; uses Net.pbi\r\n";
 
+// A folder's new path ends with the separator the tree's paths end with.
+std::string AsTreeSpellsIt(std::string path)
+{
+    if (!path.empty() && path.back() == '/')
+        path.back() = platform::PathSeparator();
+    return path;
+}
+
 struct RenameRow {
     const char* name;
     std::string selected; // below lib/
@@ -511,7 +519,7 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
         const bool isFolder = path.back() == '/';
         const std::string example = isFolder ? std::string() : lib_ + "Net_Example.pbi";
         const std::string renamed = operations_.RenameEntry(path, example);
-        EXPECT_EQ(renamed, row.renamed.empty() ? std::string() : lib_ + row.renamed);
+        EXPECT_EQ(renamed, row.renamed.empty() ? std::string() : AsTreeSpellsIt(lib_ + row.renamed));
 
         ASSERT_GE(dialogs_.ShownDialogs().size(), 1u);
         const auto& asked = dialogs_.ShownDialogs()[0];
@@ -599,7 +607,7 @@ TEST_F(FileOperationsTest, MoveTakesTheExampleAndNeverOverwrites)
         const std::string item = lib_ + row.item;
         const std::string example = item == lib_ + "Net/Tcp.pbi" ? lib_ + "Net/Tcp_Example.pbi" : std::string();
         const std::string moved = operations_.MoveEntry(item, example, lib_ + row.folder);
-        EXPECT_EQ(moved, row.moved.empty() ? std::string() : lib_ + row.moved);
+        EXPECT_EQ(moved, row.moved.empty() ? std::string() : AsTreeSpellsIt(lib_ + row.moved));
         if (row.message.isNull()) {
             EXPECT_TRUE(dialogs_.ShownDialogs().empty());
         } else {
