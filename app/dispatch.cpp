@@ -7,6 +7,7 @@
 #include "app/modal_scope.h"
 #include "app/version.h"
 #include "ide/ide_bridge.h"
+#include "library/display_name.h"
 #include "library/entry_names.h"
 #include "library/file_operations.h"
 #include "library/library_view.h"
@@ -96,11 +97,11 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     {ids::CopyInclude, Needs::FileEntry, &Dispatcher::CopyInclude},
     {ids::PasteSource, Needs::FileEntry, &Dispatcher::PasteSource},
     {ids::CopySource, Needs::FileEntry, &Dispatcher::CopySource},
-    // The file operations themselves do nothing with an empty path.
+    // Without a selection they make the item in the library's root.
     {ids::NewFolder, Needs::Nothing, &Dispatcher::NewFolder},
     {ids::NewSource, Needs::Nothing, &Dispatcher::NewSource},
-    {ids::Rename, Needs::Nothing, &Dispatcher::RenameEntry},
-    {ids::Delete, Needs::Nothing, &Dispatcher::DeleteEntry},
+    {ids::Rename, Needs::Selection, &Dispatcher::RenameEntry},
+    {ids::Delete, Needs::Selection, &Dispatcher::DeleteEntry},
     {ids::DoubleclickOpenSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickOpenExample, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickPasteInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
@@ -229,15 +230,20 @@ void Dispatcher::DispatchEvent(const Event& event)
         OnRawMessage(*raw);
 }
 
-void Dispatcher::RunCommand(int item)
+const Dispatcher::Command* Dispatcher::FindCommand(int item)
 {
     for (const Command& command : kCommands) {
-        if (command.item != item)
-            continue;
-        if (Holds(command.needs))
-            (this->*command.run)(item);
-        return;
+        if (command.item == item)
+            return &command;
     }
+    return nullptr;
+}
+
+void Dispatcher::RunCommand(int item)
+{
+    const Command* command = FindCommand(item);
+    if (command != nullptr && Holds(command->needs))
+        (this->*command->run)(item);
 }
 
 bool Dispatcher::Holds(Needs needs)
@@ -307,11 +313,12 @@ void Dispatcher::RunDoubleclickAction()
 
 void Dispatcher::ShowEntryMenu(const QPoint& at)
 {
-    // An entry's own text is there only for a file.
-    const bool file = Holds(Needs::FileEntry);
-    for (int item : {ids::PasteSource, ids::CopySource}) {
-        if (QAction* action = window_.MenuItem(item))
-            action->setEnabled(file);
+    // An item is enabled only where its command would act: the entry's own
+    // items on a file, and on the empty space below the items (nothing
+    // selected) only New Folder and New Source.
+    for (QAction* action : window_.EntryMenu()->actions()) {
+        if (const Command* command = FindCommand(action->data().toInt()))
+            action->setEnabled(Holds(command->needs));
     }
     window_.activateWindow();
     QAction* chosen = nullptr;
@@ -326,7 +333,19 @@ void Dispatcher::ShowEntryMenu(const QPoint& at)
 
 library::FileOperations Dispatcher::Operations()
 {
-    return library::FileOperations(dialogs_, [](const std::string& path) { OpenInIde(path); });
+    return library::FileOperations(dialogs_, [this](const std::string& path) { Open(path); });
+}
+
+void Dispatcher::TellFailure(const QString& text)
+{
+    dialogs_.ShowMessage(QStringLiteral("Quillbox"), text);
+}
+
+void Dispatcher::Open(const std::string& path)
+{
+    if (!OpenInIde(path))
+        TellFailure(QStringLiteral("Nothing could open \"") + library::DisplayName(path)
+                    + QStringLiteral("\": neither the IDE nor an application of the desktop took the file."));
 }
 
 // The dragged item goes into the folder it was dropped on, its example with it.
@@ -346,19 +365,30 @@ void Dispatcher::MoveDropped(const ControlEvent& event)
         RefreshSelecting(moved);
 }
 
+// The selection set from code reports no event, so the previews are loaded
+// here: they never show a file that is gone or went by another name.
 void Dispatcher::Refresh()
 {
     ++quietTree_;
     window_.Tree().Refresh();
     --quietTree_;
+    window_.LoadPreviews();
 }
 
 void Dispatcher::RefreshSelecting(const std::string& path)
 {
     ++quietTree_;
-    window_.Tree().Refresh();
-    window_.Tree().SelectPath(path);
+    window_.Tree().RefreshSelecting(path);
     --quietTree_;
+    window_.LoadPreviews();
+}
+
+// New items go into the selected item's folder, or with nothing selected
+// (the empty space below the items, an empty library) into the root.
+std::string Dispatcher::TargetFolder()
+{
+    const std::string folder = window_.Tree().GetSelectedFolder();
+    return folder.empty() ? window_.Tree().GetRootFolder() : folder;
 }
 
 std::string Dispatcher::SelectedPath()
@@ -368,7 +398,7 @@ std::string Dispatcher::SelectedPath()
 
 void Dispatcher::OpenSource(int)
 {
-    OpenInIde(SelectedPath());
+    Open(SelectedPath());
 }
 
 void Dispatcher::OpenExample(int)
@@ -379,16 +409,21 @@ void Dispatcher::OpenExample(int)
 
 void Dispatcher::OpenFolder(int)
 {
-    RunOrOpen(window_.Tree().GetSelectedFolder());
+    const std::string folder = window_.Tree().GetSelectedFolder();
+    if (!RunOrOpen(folder))
+        TellFailure(QStringLiteral("Nothing could open the folder \"") + library::DisplayName(folder)
+                    + QStringLiteral("\": the desktop has no application for folders."));
 }
 
 // The paste may tell the user that Quillbox is no tool, in a box of its own,
 // and it moves the foreground to the IDE itself: neither may end Quillbox
-// before the paste is over. The foreground is looked at again afterwards.
+// before the paste is over, nor before the user has read why it failed. The
+// foreground is looked at again afterwards.
 void Dispatcher::PasteText(const QString& text)
 {
     ModalScope modal;
-    PasteIntoIde(text);
+    if (const QString failure = PasteFailure(PasteIntoIde(text)); !failure.isEmpty())
+        TellFailure(failure);
 }
 
 void Dispatcher::PasteInclude(int)
@@ -422,20 +457,23 @@ void Dispatcher::RenameEntry(int)
 
 void Dispatcher::NewFolder(int)
 {
-    if (Operations().NewFolder(window_.Tree().GetSelectedFolder()))
-        Refresh();
+    const std::string made = Operations().NewFolder(TargetFolder());
+    if (!made.empty())
+        RefreshSelecting(made);
 }
 
 void Dispatcher::NewSource(int)
 {
-    if (Operations().NewSource(window_.Tree().GetSelectedFolder()))
-        Refresh();
+    const std::string made = Operations().NewSource(TargetFolder());
+    if (!made.empty())
+        RefreshSelecting(made);
 }
 
 void Dispatcher::DeleteEntry(int)
 {
+    const std::string neighbour = window_.Tree().SelectedNeighbourPath();
     if (Operations().DeleteEntry(SelectedPath(), window_.Tree().GetSelectedExamplePath()))
-        Refresh();
+        RefreshSelecting(neighbour);
 }
 
 void Dispatcher::ChooseDoubleclickAction(int item)
@@ -455,5 +493,7 @@ void Dispatcher::ShowAbout(int)
 
 void Dispatcher::OpenWebsite(int)
 {
-    RunOrOpen(version::kWebsite);
+    if (!RunOrOpen(version::kWebsite))
+        TellFailure(QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
+                    + QStringLiteral(": the desktop has no web browser for it."));
 }

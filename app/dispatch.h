@@ -47,6 +47,7 @@ private:
         void (Dispatcher::*run)(int item);
     };
     static const Command kCommands[];
+    static const Command* FindCommand(int item);
 
     void RunCommand(int item);
     bool Holds(Needs needs);
@@ -60,9 +61,15 @@ private:
     QPoint SelectedItemPoint();
     void MoveDropped(const ControlEvent& event);
     library::FileOperations Operations();
+    // A failure of a command, in a message box over the window.
+    void TellFailure(const QString& text);
+    // Opens a library file in the IDE, and says so when nothing took it.
+    void Open(const std::string& path);
     void Refresh();
-    // After a rename or a move the item is found again under its new path.
+    // After a new item, a rename or a move the item is found again under its
+    // path; after a delete its neighbour is ("" selects nothing).
     void RefreshSelecting(const std::string& path);
+    std::string TargetFolder();
     std::string SelectedPath();
     void PasteText(const QString& text);
 

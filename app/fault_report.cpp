@@ -2,9 +2,21 @@
 #include "app/fault_report.h"
 
 #include "platform/clipboard.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdint>
+
+namespace {
+
+// How often, and for how long, the report asks to be the active window.
+constexpr int kFrontRequestMs = 50;
+constexpr int kMostFrontRequests = 60;
+
+} // namespace
 
 int ReportUnexpectedError(int argc, char** argv)
 {
@@ -15,6 +27,22 @@ int ReportUnexpectedError(int argc, char** argv)
     const QString text = QStringLiteral("An unexpected error has occurred!\nMessage: ") + description
         + QStringLiteral("\nLine: ") + line + QStringLiteral("\n\nThe error message is copied to the clipboard!");
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillbox - Error"), text, QMessageBox::Ok);
+    // The report opens over the faulted Quillbox, whose window no longer
+    // answers and would stay in front of it. Once the window manager has
+    // taken the report, it is asked for the foreground until it has it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    const auto window = static_cast<std::uint32_t>(box.winId());
+    QTimer front;
+    int asked = 0;
+    QObject::connect(&front, &QTimer::timeout, &box, [&] {
+        if (platform::TopLevelWindowOf(platform::ActiveWindow()) == platform::TopLevelWindowOf(window)
+            || ++asked > kMostFrontRequests)
+            front.stop();
+        else
+            platform::BringToFront(window);
+    });
+    front.start(kFrontRequestMs);
     box.exec();
     platform::SetClipboardText(QStringLiteral("Message: ") + description + QStringLiteral("\r\nLine: ") + line);
     platform::KeepClipboardAfterExit();

@@ -105,20 +105,19 @@ private:
 
 } // namespace
 
-void RunOrOpen(const std::string& target)
+bool RunOrOpen(const std::string& target)
 {
-    if (!platform::StartProgram(target))
-        platform::OpenWithDesktop(target);
+    return platform::StartProgram(target) || platform::OpenWithDesktop(target);
 }
 
-void OpenInIde(const std::string& path)
+bool OpenInIde(const std::string& path)
 {
     // Files from archives and clones often keep an execute bit; a library
     // file is a document whatever its permissions, so it is only ever opened.
     const std::string ide = platform::EnvironmentVariable("PB_TOOL_IDE");
     if (!ide.empty() && platform::StartProgramWith(ide, path))
-        return;
-    platform::OpenFileWithDesktop(path);
+        return true;
+    return platform::OpenFileWithDesktop(path);
 }
 
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBackend& desktop)
@@ -164,4 +163,23 @@ PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBa
     restore();
     result.outcome = released ? PasteOutcome::Pasted : PasteOutcome::KeysHeld;
     return result;
+}
+
+QString PasteFailure(const PasteResult& result)
+{
+    const char* why = nullptr;
+    switch (result.outcome) {
+    case PasteOutcome::ClipboardNotTaken: why = "the clipboard could not be made to hold it"; break;
+    case PasteOutcome::IdeNotActivated: why = "the IDE's window did not come to the front"; break;
+    case PasteOutcome::KeysNotSent: why = "the keys that paste it could not be sent"; break;
+    case PasteOutcome::Pasted:
+    case PasteOutcome::KeysHeld:
+        if (result.wroteClipboard && !result.textFetched)
+            why = "the IDE did not ask for it";
+        break;
+    case PasteOutcome::NotATool: break;
+    }
+    return why == nullptr
+        ? QString()
+        : QStringLiteral("The text did not reach the IDE: ") + QString::fromUtf8(why) + QStringLiteral(".");
 }

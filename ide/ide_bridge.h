@@ -31,14 +31,15 @@ struct PasteLimits {
 
 // Starts the target as a program when it is an executable file, and
 // otherwise opens it (a file, folder or web address) the desktop's way.
-// Failures are not reported. Not for library files: see OpenInIde.
-void RunOrOpen(const std::string& target);
+// False when neither happened. Not for library files: see OpenInIde.
+bool RunOrOpen(const std::string& target);
 
 // Opens a library file in the IDE, never starting the file itself: with the
 // IDE's program named in PB_TOOL_IDE, that program gets the file as its one
 // argument; otherwise the desktop's association for the file leads there.
-// Failures are not reported.
-void OpenInIde(const std::string& path);
+// False when nothing took the file: no IDE could be started and the desktop
+// has no opener or no application for it.
+bool OpenInIde(const std::string& path);
 
 // Types the text into the IDE's editor through the clipboard and Ctrl+V, and
 // puts the user's clipboard text back afterwards (unless it could not be read
@@ -46,3 +47,9 @@ void OpenInIde(const std::string& path);
 // done or given up; it never runs Quillbox's own events meanwhile.
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits = {},
                          PasteBackend& desktop = DesktopPasteBackend());
+
+// Why the text did not reach the IDE, as a sentence for the user; "" when it
+// did, when that cannot be known, or when the user was told already (no IDE
+// window). An IDE that never asked for the text written for it got none of it:
+// the user's own text was back on the clipboard by then.
+QString PasteFailure(const PasteResult& result);

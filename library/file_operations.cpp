@@ -136,43 +136,43 @@ FileOperations::FileOperations(UserDialogs& dialogs, OpenFile openInIde)
     : dialogs_(dialogs), openInIde_(std::move(openInIde))
 {}
 
-bool FileOperations::NewFolder(const std::string& folder)
+std::string FileOperations::NewFolder(const std::string& folder)
 {
     if (platform::PathSize(folder) != platform::kPathIsFolder)
-        return false;
+        return {};
     const QString name =
         dialogs_.AskText(QStringLiteral("Quillbox - New Folder"), QStringLiteral("Choose an name for the new folder:"),
                          QStringLiteral("New Folder"));
     if (!IsValidNewName(name))
-        return false;
+        return {};
     std::string path = WithTrailingSlash(folder) + name.toStdString();
     while (!path.empty() && path.back() == ' ')
         path.pop_back();
-    return platform::CreateFolder(path);
+    return platform::CreateFolder(path) ? WithTrailingSlash(path) : std::string();
 }
 
-bool FileOperations::NewSource(const std::string& folder)
+std::string FileOperations::NewSource(const std::string& folder)
 {
     if (platform::PathSize(folder) != platform::kPathIsFolder)
-        return false;
+        return {};
     const std::string base = WithTrailingSlash(folder);
     const QString name =
         dialogs_.AskText(QStringLiteral("Quillbox - New Source"), QStringLiteral("Type in a name for the new file:"),
                          QStringLiteral("New file"));
     if (!IsValidNewName(name))
-        return false;
+        return {};
     const std::string stem = base + name.toStdString();
     const std::string path = stem + ".pb";
     // Create-exclusive: a file that already has this name is never truncated.
     if (!platform::CreateNewFile(path, StartOfFile())) {
         dialogs_.ShowMessage(kTitle, CannotCreate(path));
-        return false;
+        return {};
     }
     OpenExample(path, stem + "_Example.pb");
     // Lets the IDE take the example first, so the new source opens last and in front.
     platform::Sleep(100);
     openInIde_(path);
-    return true;
+    return path;
 }
 
 bool FileOperations::DeleteEntry(const std::string& path, const std::string& examplePath)
@@ -263,7 +263,7 @@ std::string FileOperations::RenameEntry(const std::string& path, const std::stri
         if (platform::ReadFileBytes(exampleTo, bytes, kMostExampleBytes) && RenameIncludeLine(bytes, current, name))
             platform::WriteFileAtomically(exampleTo, bytes);
     }
-    return isFolder ? to + "/" : to;
+    return isFolder ? WithTrailingSlash(to) : to;
 }
 
 std::string FileOperations::MoveEntry(const std::string& path, const std::string& examplePath,
@@ -291,7 +291,7 @@ std::string FileOperations::MoveEntry(const std::string& path, const std::string
         dialogs_.ShowMessage(kMoveTitle, WhyNot(result, name, into, QStringLiteral("moved")));
         return {};
     }
-    return isFolder ? to + "/" : to;
+    return isFolder ? WithTrailingSlash(to) : to;
 }
 
 bool FileOperations::OpenExample(const std::string& entryPath, const std::string& examplePath)

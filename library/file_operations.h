@@ -8,9 +8,11 @@
 
 namespace library {
 
-// Each operation returns true when the library changed (OpenExample: when an
-// example was opened), and the caller then refreshes the tree. Paths are the
-// file system's bytes as the SourceTree gives them; an empty path does nothing.
+// Each operation tells whether the library changed, and the caller then
+// refreshes the tree: those that make or move an item give its new path, as
+// the SourceTree spells it ("" when nothing changed), the others true
+// (OpenExample: when an example was opened). Paths are the file system's
+// bytes as the SourceTree gives them; an empty path does nothing.
 class FileOperations {
 public:
     using OpenFile = std::function<void(const std::string& path)>;
@@ -20,10 +22,12 @@ public:
     // Files are handed to openInIde instead (tests record them).
     FileOperations(UserDialogs& dialogs, OpenFile openInIde);
 
-    // Asks for a name and makes that folder inside folder.
-    bool NewFolder(const std::string& folder);
-    // Asks for a name, makes name + ".pb" in folder, offers its example, opens it.
-    bool NewSource(const std::string& folder);
+    // Asks for a name and makes that folder inside folder. The new folder's
+    // path, ending with the separator.
+    std::string NewFolder(const std::string& folder);
+    // Asks for a name, makes name + ".pb" in folder, offers its example, opens
+    // it. The new source's path.
+    std::string NewSource(const std::string& folder);
     // After a yes, moves the file with its example, or the folder with all it
     // holds, to the trash; where there is none, asks again and deletes them.
     bool DeleteEntry(const std::string& path, const std::string& examplePath);

@@ -43,9 +43,9 @@ LibraryView::LibraryView(QWidget* parent) : QTreeView(parent)
     setPalette(colours);
 }
 
-// The library's tree selects the entry under the pointer and nothing else: the
-// rest of the window always works on a selected entry, so no click, with any
-// button or modifier (Ctrl toggles in Qt's own rule), ever deselects.
+// The library's tree selects the entry under the pointer and nothing else: no
+// click on an item, with any button or modifier (Ctrl toggles in Qt's own
+// rule), ever deselects it.
 QItemSelectionModel::SelectionFlags LibraryView::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
@@ -56,8 +56,12 @@ QItemSelectionModel::SelectionFlags LibraryView::selectionCommand(const QModelIn
 
 void LibraryView::mousePressEvent(QMouseEvent* event)
 {
-    // A press below the last item or beside the items hits nothing and changes nothing.
+    // A press below the last item or beside the items hits nothing. The right
+    // button there asks for the pop-up menu of the library itself, whose new
+    // folder or source goes into the root, so it lets go of the selection.
     if (!indexAt(event->position().toPoint()).isValid()) {
+        if (event->button() == Qt::RightButton && selectionModel() != nullptr)
+            selectionModel()->clear();
         event->accept();
         return;
     }

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -137,14 +139,66 @@ void SourceTree::Refresh()
     if (!model_)
         return;
     const int selected = SelectedIndex();
-    const auto previousCount = static_cast<std::size_t>(model_->ItemCount());
+    Rescan();
+    SelectIndex(selected);
+}
+
+void SourceTree::Rescan()
+{
+    // The model's reset forgets which folders were open; they are found again
+    // by path, since an operation may have moved every item after it.
+    std::unordered_set<std::string> open;
+    const int before = model_->ItemCount();
+    for (int i = 0; i < before; ++i) {
+        const library::LibraryItem& item = model_->Item(i);
+        if (item.isFolder && view_->isExpanded(model_->IndexOfItem(i)))
+            open.insert(item.path);
+    }
+    const int top = view_->verticalScrollBar()->value();
+    const int left = view_->horizontalScrollBar()->value();
+
     model_->BeginChange();
     model_->Clear();
-    scanSizeHint_ = previousCount + 16;
+    scanSizeHint_ = static_cast<std::size_t>(before) + 16;
     ScanFolder(RootFolder, 0);
     scanSizeHint_ = 0;
     model_->EndChange();
-    SelectIndex(selected);
+
+    if (!open.empty()) {
+        const int after = model_->ItemCount();
+        for (int i = 0; i < after; ++i) {
+            const library::LibraryItem& item = model_->Item(i);
+            if (item.isFolder && open.count(item.path) != 0)
+                view_->expand(model_->IndexOfItem(i));
+        }
+    }
+    // The scroll bars know their new range only once the rows are laid out.
+    view_->doItemsLayout();
+    view_->verticalScrollBar()->setValue(top);
+    view_->horizontalScrollBar()->setValue(left);
+}
+
+void SourceTree::RefreshSelecting(const std::string& path)
+{
+    if (!model_)
+        return;
+    Rescan();
+    if (path.empty() || !SelectPath(path))
+        SelectIndex(-1);
+}
+
+std::string SourceTree::SelectedNeighbourPath() const
+{
+    const int selected = SelectedIndex();
+    if (selected < 0)
+        return {};
+    const QModelIndex item = model_->IndexOfItem(selected);
+    for (const int row : {item.row() + 1, item.row() - 1}) {
+        const QModelIndex sibling = item.siblingAtRow(row);
+        if (sibling.isValid())
+            return model_->Item(library::LibraryModel::ItemIndex(sibling)).path;
+    }
+    return PathAt(library::LibraryModel::ItemIndex(item.parent()));
 }
 
 void SourceTree::Release()

@@ -42,7 +42,8 @@ public:
     std::string GetSelectedRelativePath() const;
     // The selected entry's example file when it exists, else "".
     std::string GetSelectedExamplePath() const;
-    // Scans the library again and selects the same position (not the same path).
+    // Scans the library again and selects the same position (not the same
+    // path). Open folders stay open and the scroll position stays.
     void Refresh();
     // Frees the icons, the items and the control; the object is then empty.
     void Release();
@@ -62,8 +63,18 @@ public:
     bool SelectPath(const std::string& path);
     // The path of the item at index, "" outside the list.
     std::string PathAt(int index) const;
+    // Refresh, but then selects the item whose path is path, as SelectPath
+    // does; "" clears the selection.
+    void RefreshSelecting(const std::string& path);
+    // Where the selection goes when the selected item is gone: its next
+    // sibling, else its previous one, else its folder; "" for the only item
+    // at the top, or when nothing is selected.
+    std::string SelectedNeighbourPath() const;
 
 private:
+    // Scans the library again, keeping the open folders and the scroll position.
+    void Rescan();
+
     int TreeControl = 0;
     std::string RootFolder;
     QIcon FolderIcon;

@@ -33,4 +33,9 @@ std::uint32_t TopLevelWindowOf(std::uint32_t window);
 // Asks the desktop to make the window the active one; false when the request could not be sent.
 bool ActivateWindow(std::uint32_t window);
 
+// For one of Quillbox's own windows: puts it above every other window, there
+// to stay while it is shown, and asks for it to become the active one; false
+// when the request could not be sent.
+bool BringToFront(std::uint32_t window);
+
 } // namespace platform

@@ -80,6 +80,8 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
     if (CreateProcessW(g_selfPath, g_commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+        // The faulted process may hold the foreground; the report may take it.
+        AllowSetForegroundWindow(child.dwProcessId);
         WaitForSingleObject(child.hProcess, INFINITE);
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);

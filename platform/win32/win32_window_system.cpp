@@ -52,4 +52,16 @@ bool ActivateWindow(std::uint32_t window)
     return window != 0 && SetForegroundWindow(ToHandle(window));
 }
 
+bool BringToFront(std::uint32_t window)
+{
+    if (window == 0)
+        return false;
+    const HWND handle = ToHandle(window);
+    // Topmost, or a window of another process that stopped answering stays over it.
+    const bool topmost =
+        SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW) != FALSE;
+    BringWindowToTop(handle);
+    return SetForegroundWindow(handle) != FALSE && topmost;
+}
+
 } // namespace platform

@@ -123,4 +123,11 @@ bool ActivateWindow(std::uint32_t window)
     return sent;
 }
 
+// The window's own _NET_WM_STATE_ABOVE comes from the toolkit's stays-on-top
+// hint; an EWMH manager raises the window it activates.
+bool BringToFront(std::uint32_t window)
+{
+    return ActivateWindow(window);
+}
+
 } // namespace platform

@@ -7,12 +7,15 @@
 #include "library/scripted_user_dialogs.h"
 #include "library/source_tree.h"
 #include "platform/clipboard.h"
+#include "tests/viewer/view_access.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QMenu>
@@ -21,8 +24,11 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -208,18 +214,29 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_EQ(example.readAll(), QByteArray("XIncludeFile \"Z.pb\"\r\n"));
          }},
         {"rename, nothing selected", ids::Rename, kNone, {}, unchanged},
-        {"new folder, nothing selected", ids::NewFolder, kNone, {}, unchanged},
+        {"new folder, nothing selected, goes into the root", ids::NewFolder, kNone,
+         [](T& t) { t.dialogs.AnswerText("Made"); },
+         [](T& t) {
+             EXPECT_TRUE(t.Exists("Made"));
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Made/").toStdString());
+         }},
         {"new folder beside a file", ids::NewFolder, kC, [](T& t) { t.dialogs.AnswerText("Made"); },
          [](T& t) {
              EXPECT_TRUE(t.Exists("Sub/Made"));
              EXPECT_EQ(t.window->Tree().ItemCount(), 5);
-             // The refresh keeps the position, not the path.
-             EXPECT_EQ(t.window->SelectedTreeIndex(), kC);
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/Made/").toStdString());
          }},
         {"new source in a folder", ids::NewSource, kSub, [](T& t) { t.dialogs.AnswerText("Tools.pb"); },
          [](T& t) {
              EXPECT_TRUE(t.Exists("Sub/Tools.pb.pb"));
              EXPECT_TRUE(t.opened.urls.contains(t.Url("Sub/Tools.pb.pb")));
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/Tools.pb.pb").toStdString());
+         }},
+        {"new source, nothing selected, goes into the root", ids::NewSource, kNone,
+         [](T& t) { t.dialogs.AnswerText("Top"); },
+         [](T& t) {
+             EXPECT_TRUE(t.Exists("Top.pb"));
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Top.pb").toStdString());
          }},
         {"delete, nothing selected", ids::Delete, kNone, {}, unchanged},
         {"delete an entry with its example", ids::Delete, kA, [](T& t) { t.dialogs.AnswerYesNo(true); },
@@ -244,6 +261,146 @@ TEST(Dispatch, EntryMenuItems)
         scene.Dispatch(MenuEvent{row.item});
         row.check(scene);
     }
+}
+
+// What a preview shows, "" when it is empty.
+std::string Shown(int viewId)
+{
+    return viewer_test::Document(Highlighter::ViewControl(viewId));
+}
+
+TEST(Dispatch, EntryMenuEnablesOnlyWhatCanAct)
+{
+    const std::vector<int> all = {ids::OpenSource,  ids::OpenExample, ids::OpenFolder, ids::PasteInclude,
+                                  ids::CopyInclude, ids::PasteSource, ids::CopySource, ids::NewFolder,
+                                  ids::NewSource,   ids::Rename,      ids::Delete};
+    const std::vector<int> onFolder = {ids::OpenFolder, ids::NewFolder, ids::NewSource, ids::Rename, ids::Delete};
+    const struct {
+        const char* name;
+        int selected;
+        std::function<void(Scene&)> prepare;
+        std::vector<int> enabled;
+    } rows[] = {
+        {"an entry", kA, {}, all},
+        {"an entry in a folder", kC, {}, all},
+        {"a folder", kSub, {}, onFolder},
+        {"an entry removed since the scan", kB, [](Scene& t) { QFile::remove(t.library.path() + "/B.pbi"); }, onFolder},
+        {"nothing: the empty space below the items", kNone, {}, {ids::NewFolder, ids::NewSource}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene t;
+        t.window->SelectTreeIndex(row.selected);
+        if (row.prepare)
+            row.prepare(t);
+        // The menu is read while it is open, then closed without a choice.
+        std::map<int, bool> seen;
+        QTimer::singleShot(0, t.window->EntryMenu(), [&] {
+            for (QAction* action : t.window->EntryMenu()->actions()) {
+                if (!action->isSeparator())
+                    seen[action->data().toInt()] = action->isEnabled();
+            }
+            t.window->EntryMenu()->close();
+        });
+        t.Dispatch(ControlEvent{ids::Tree, ControlEventType::RightClick});
+        ASSERT_EQ(seen.size(), all.size());
+        for (int item : all) {
+            const bool expected = std::find(row.enabled.begin(), row.enabled.end(), item) != row.enabled.end();
+            EXPECT_EQ(seen[item], expected) << t.window->MenuItem(item)->text().toStdString();
+        }
+    }
+}
+
+TEST(Dispatch, FailuresAreToldInTheWindow)
+{
+    const QString open =
+        QStringLiteral("Nothing could open \"%1\": neither the IDE nor an application of the desktop took the file.");
+    const struct {
+        const char* name;
+        int item;
+        int selected;
+        const char* unhandled; // the scheme that nothing opens
+        std::function<QString(Scene&)> message;
+    } rows[] = {
+        {"open source", ids::OpenSource, kA, "file", [&](Scene& t) { return open.arg(t.root + "A.pb"); }},
+        {"open example", ids::OpenExample, kA, "file", [&](Scene& t) { return open.arg(t.root + "A_Example.pb"); }},
+        {"open folder", ids::OpenFolder, kC, "file",
+         [](Scene& t) {
+             return QStringLiteral("Nothing could open the folder \"") + t.root
+                 + QStringLiteral("Sub/\": the desktop has no application for folders.");
+         }},
+        {"website", ids::Website, kNone, "https",
+         [](Scene&) {
+             return QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
+                 + QStringLiteral(": the desktop has no web browser for it.");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene t;
+        // No handler and no desktop opener on the offscreen platform: the open fails.
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(row.unhandled));
+        t.window->SelectTreeIndex(row.selected);
+        t.Dispatch(MenuEvent{row.item});
+        ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+        EXPECT_EQ(t.dialogs.ShownDialogs()[0].kind, library::ScriptedUserDialogs::Kind::Message);
+        EXPECT_EQ(t.dialogs.ShownDialogs()[0].title, QStringLiteral("Quillbox"));
+        EXPECT_EQ(t.dialogs.ShownDialogs()[0].text, row.message(t));
+    }
+
+    // What opens says nothing.
+    Scene t;
+    t.window->SelectTreeIndex(kA);
+    t.Dispatch(MenuEvent{ids::OpenSource});
+    EXPECT_EQ(t.opened.urls, QStringList{t.Url("A.pb")});
+    EXPECT_TRUE(t.dialogs.ShownDialogs().empty());
+}
+
+// The tree after a delete, in order: 0 A.pb   1 B.pbi   2 Sub/   3 Sub/C.pb
+TEST(Dispatch, DeleteSelectsANeighbourAndThePreviewsFollow)
+{
+    const struct {
+        const char* name;
+        int deleted;
+        const char* selected; // "" for none
+        std::string source;   // what the Source preview shows afterwards
+        std::string example;
+    } rows[] = {
+        {"the next sibling", kA, "B.pbi", "; b\r\n", ""},
+        {"the next sibling, a folder", kB, "Sub/", "", ""},
+        {"the previous sibling, the last at its level", kSub, "B.pbi", "; b\r\n", ""},
+        {"the folder, for its only item", kC, "Sub/", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene t;
+        t.window->SelectTreeIndex(row.deleted);
+        t.Dispatch(ControlEvent{ids::Tree, ControlEventType::SelectionChanged});
+        t.dialogs.AnswerYesNo(true);
+        t.Dispatch(MenuEvent{ids::Delete});
+        EXPECT_EQ(t.window->Tree().GetSelectedPath(),
+                  *row.selected == 0 ? std::string() : (t.root + row.selected).toStdString());
+        EXPECT_EQ(Shown(ids::SourceView), row.source);
+        EXPECT_EQ(Shown(ids::ExampleView), row.example);
+    }
+
+    // The only item of the library: nothing is left to select, and both previews empty.
+    Scene t;
+    for (const char* name : {"A.pb", "A_Example.pb", "B.pbi", "Sub/C.pb"})
+        QFile::remove(t.library.path() + "/" + name);
+    QDir(t.library.path()).rmdir("Sub");
+    t.Write("Only.pb", "; only\r\n");
+    t.Write("Only_Example.pb", "; its example\r\n");
+    t.window->Tree().Refresh();
+    t.window->SelectTreeIndex(0);
+    t.Dispatch(ControlEvent{ids::Tree, ControlEventType::SelectionChanged});
+    ASSERT_EQ(Shown(ids::ExampleView), "; its example\r\n");
+    t.dialogs.AnswerYesNo(true);
+    t.Dispatch(MenuEvent{ids::Delete});
+    EXPECT_EQ(t.window->Tree().ItemCount(), 0);
+    EXPECT_EQ(t.window->Tree().SelectedIndex(), -1);
+    EXPECT_EQ(Shown(ids::SourceView), "");
+    EXPECT_EQ(Shown(ids::ExampleView), "");
 }
 
 TEST(Dispatch, DoubleclickChoiceKeepsOneMarkAndDecidesTheAction)

@@ -6,7 +6,7 @@ import shutil
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, StalledWindowManager, activate,
-                     active_window, choose_from_entry_menu, click, holds_for, new_source_from_entry_menu,
+                     active_window, choose_from_entry_menu, holds_for, new_source_from_entry_menu,
                      press_key, run, stand_in_opener, wait_for)
 
 
@@ -44,10 +44,11 @@ class EntryMenu(QuillboxTestCase):
             self.assertEqual(f.read(), b"\xef\xbb\xbf")
         self.assertFalse(os.path.exists(os.path.join(self.library, "Math", "Tools_Example.pb")))
 
-        # The tree was scanned again: the new entry is there once Math is open.
-        x, y = self.bus.wait_centre("Quillbox", "Math", "table cell")
-        click(x, y, repeat=2)
-        self.bus.wait_centre("Quillbox", "Tools.pb", "table cell")
+        # The tree was scanned again: the new entry is selected, its folder opened to show it.
+        def selected():
+            node = self.bus.find("Quillbox", "Tools.pb", "table cell")
+            return node is not None and node.getState().contains(self.bus.pyatspi.STATE_SELECTED)
+        wait_for(selected, what="the new entry selected")
         self.assertIsNone(q.proc.poll())
 
     def test_a_dialog_closed_while_the_window_manager_is_slow_keeps_quillbox(self):

@@ -146,6 +146,8 @@ class Faults(QuillboxTestCase):
         q.proc.send_signal(signal.SIGSEGV)
         report = wait_for(lambda: next(iter(__import__("harness").windows("^Quillbox - Error$")), None),
                           what="the error report")
+        # In front of the faulted window, which no longer answers.
+        wait_for(lambda: active_window() == report, what="the report to be active")
         press_key(report, "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: clipboard_text() == "Message: Invalid memory access\r\nLine: -1",

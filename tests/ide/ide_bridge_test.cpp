@@ -86,6 +86,7 @@ TEST(PasteIntoIde, EachOutcomePutsTheUsersTextBackWhenKnown)
         bool wrote;
         bool fetched;
         Steps steps;
+        const char* failure; // what the user is told, "" for nothing
     };
     const Case cases[] = {
         {"pasted",
@@ -93,50 +94,58 @@ TEST(PasteIntoIde, EachOutcomePutsTheUsersTextBackWhenKnown)
          PasteOutcome::Pasted,
          true,
          true,
-         {"set " + line, "activate", "ctrl+v", restore}},
+         {"set " + line, "activate", "ctrl+v", restore},
+         ""},
         {"text already there: nothing to wait for",
          [](RecordingPasteBackend& d) { d.clipboard = QStringLiteral("XIncludeFile \"a.pbi\""); },
          PasteOutcome::Pasted,
          false,
          false,
-         {"activate", "ctrl+v", "set " + line}},
+         {"activate", "ctrl+v", "set " + line},
+         ""},
         {"the IDE never fetches",
          [](RecordingPasteBackend& d) { d.ideFetches = false; },
          PasteOutcome::Pasted,
          true,
          false,
-         {"set " + line, "activate", "ctrl+v", restore}},
+         {"set " + line, "activate", "ctrl+v", restore},
+         "The text did not reach the IDE: the IDE did not ask for it."},
         {"clipboard not taken",
          [](RecordingPasteBackend& d) { d.clipboardTakes = false; },
          PasteOutcome::ClipboardNotTaken,
          false,
          false,
-         {"set " + line}},
+         {"set " + line},
+         "The text did not reach the IDE: the clipboard could not be made to hold it."},
         {"IDE not activated",
          [](RecordingPasteBackend& d) { d.ideComesForward = false; },
          PasteOutcome::IdeNotActivated,
          true,
          false,
-         {"set " + line, "activate", restore}},
+         {"set " + line, "activate", restore},
+         "The text did not reach the IDE: the IDE's window did not come to the front."},
         {"keys not sent",
          [](RecordingPasteBackend& d) { d.keysGo = false; },
          PasteOutcome::KeysNotSent,
          true,
          false,
-         {"set " + line, "activate", "ctrl+v", restore}},
+         {"set " + line, "activate", "ctrl+v", restore},
+         "The text did not reach the IDE: the keys that paste it could not be sent."},
         {"keys held",
          [](RecordingPasteBackend& d) { d.keysStayDown = true; },
          PasteOutcome::KeysHeld,
          true,
          true,
-         {"set " + line, "activate", "ctrl+v", restore}},
+         {"set " + line, "activate", "ctrl+v", restore},
+         ""},
         // Neither a part of it nor an empty text is what the user had.
         {"the user's text unknown: nothing put back",
          [](RecordingPasteBackend& d) { d.clipboardKnown = false; },
          PasteOutcome::Pasted,
          true,
          true,
-         {"set " + line, "activate", "ctrl+v"}},
+         {"set " + line, "activate", "ctrl+v"},
+         ""},
     };
     qputenv("PB_TOOL_MainWindow", "42");
     for (const Case& c : cases) {
@@ -150,6 +159,7 @@ TEST(PasteIntoIde, EachOutcomePutsTheUsersTextBackWhenKnown)
         EXPECT_EQ(result.textFetched, c.fetched);
         EXPECT_EQ(desktop.steps, c.steps);
         EXPECT_EQ(desktop.clipboard, before);
+        EXPECT_EQ(PasteFailure(result), QString::fromUtf8(c.failure));
     }
     qunsetenv("PB_TOOL_MainWindow");
 }

@@ -136,7 +136,8 @@ TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
     tree.SelectIndex(0); // the folder Net/
     ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Net" + platform::PathSeparator());
     dialogs_.AnswerText("Inner");
-    EXPECT_TRUE(operations_.NewFolder(tree.GetSelectedFolder()));
+    EXPECT_EQ(operations_.NewFolder(tree.GetSelectedFolder()),
+              tree.GetSelectedFolder() + "Inner" + platform::PathSeparator());
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
     const auto& asked = dialogs_.ShownDialogs()[0];
     EXPECT_EQ(asked.title, QStringLiteral("Quillbox - New Folder"));
@@ -148,14 +149,14 @@ TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
     tree.SelectIndex(tree.ItemCount() - 1); // the file Readme.pb at the top level
     ASSERT_EQ(tree.GetSelectedPath(), lib_ + "Readme.pb");
     dialogs_.AnswerText("New Folder");
-    EXPECT_TRUE(operations_.NewFolder(tree.GetSelectedFolder()));
+    EXPECT_EQ(operations_.NewFolder(tree.GetSelectedFolder()), lib_ + "New Folder" + platform::PathSeparator());
     EXPECT_TRUE(fs::is_directory(lib_ + "New Folder"));
 
     // Nothing selected: no dialog at all.
     dialogs_.Forget();
     tree.SelectIndex(-1);
-    EXPECT_FALSE(operations_.NewFolder(tree.GetSelectedFolder()));
-    EXPECT_FALSE(operations_.NewSource(tree.GetSelectedFolder()));
+    EXPECT_EQ(operations_.NewFolder(tree.GetSelectedFolder()), "");
+    EXPECT_EQ(operations_.NewSource(tree.GetSelectedFolder()), "");
     EXPECT_FALSE(operations_.DeleteEntry(tree.GetSelectedPath(), tree.GetSelectedExamplePath()));
     EXPECT_FALSE(operations_.OpenExample(tree.GetSelectedPath(), tree.GetSelectedExamplePath()));
     EXPECT_TRUE(dialogs_.ShownDialogs().empty());
@@ -186,14 +187,16 @@ TEST_F(FileOperationsTest, NewFolderNames)
         dialogs_.Forget();
         const auto before = std::distance(fs::directory_iterator(lib_), fs::directory_iterator());
         dialogs_.AnswerText(c.typed);
-        EXPECT_EQ(operations_.NewFolder(base_ + "lib"), c.created) << c.name;
+        EXPECT_EQ(operations_.NewFolder(base_ + "lib"),
+                  c.created ? base_ + "lib" + platform::PathSeparator() + c.folder + platform::PathSeparator() : "")
+            << c.name;
         EXPECT_EQ(dialogs_.ShownDialogs().size(), 1u) << c.name << ": no message follows";
         const auto after = std::distance(fs::directory_iterator(lib_), fs::directory_iterator());
         EXPECT_EQ(after, before + (c.created ? 1 : 0)) << c.name;
         if (c.created)
             EXPECT_TRUE(fs::is_directory(lib_ + c.folder)) << c.name;
     }
-    EXPECT_FALSE(operations_.NewFolder(lib_ + "Readme.pb")) << "a file is no folder";
+    EXPECT_EQ(operations_.NewFolder(lib_ + "Readme.pb"), "") << "a file is no folder";
 }
 
 TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
@@ -225,8 +228,8 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
         SetNewFileEncoding(c.encoding);
         dialogs_.AnswerText(c.typed);
         dialogs_.AnswerYesNo(true);
-        EXPECT_TRUE(operations_.NewSource(lib_ + "Net/")) << c.name;
         const std::string source = lib_ + "Net/" + c.file;
+        EXPECT_EQ(operations_.NewSource(lib_ + "Net/"), source) << c.name;
         const std::string example = lib_ + "Net/" + c.example;
         EXPECT_EQ(Read(source), c.sourceBytes) << c.name;
         EXPECT_EQ(Read(example), c.exampleBytes) << c.name;
@@ -247,7 +250,7 @@ TEST_F(FileOperationsTest, NewSourceNeverOverwrites)
 {
     Write(lib_ + "Old.pb", "keep me");
     dialogs_.AnswerText("Old");
-    EXPECT_FALSE(operations_.NewSource(lib_));
+    EXPECT_EQ(operations_.NewSource(lib_), "");
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::Message);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
@@ -261,7 +264,7 @@ TEST_F(FileOperationsTest, NewSourceNeverOverwrites)
     dialogs_.Forget();
     dialogs_.AnswerText("Fresh");
     dialogs_.AnswerYesNo(false);
-    EXPECT_TRUE(operations_.NewSource(lib_));
+    EXPECT_EQ(operations_.NewSource(lib_), lib_ + "Fresh.pb");
     EXPECT_FALSE(fs::exists(lib_ + "Fresh_Example.pb"));
     EXPECT_EQ(opened_, std::vector<std::string>{lib_ + "Fresh.pb"});
 }
@@ -458,6 +461,14 @@ TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
 
 const std::string kExampleBytes = "\xEF\xBB\xBFXIncludeFile \"Net.pbi\"\r\n\r\n; uses Net.pbi\r\n";
 
+// A folder's new path ends with the separator the tree's paths end with.
+std::string AsTreeSpellsIt(std::string path)
+{
+    if (!path.empty() && path.back() == '/')
+        path.back() = platform::PathSeparator();
+    return path;
+}
+
 struct RenameRow {
     const char* name;
     std::string selected; // below lib/
@@ -508,7 +519,7 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
         const bool isFolder = path.back() == '/';
         const std::string example = isFolder ? std::string() : lib_ + "Net_Example.pbi";
         const std::string renamed = operations_.RenameEntry(path, example);
-        EXPECT_EQ(renamed, row.renamed.empty() ? std::string() : lib_ + row.renamed);
+        EXPECT_EQ(renamed, row.renamed.empty() ? std::string() : AsTreeSpellsIt(lib_ + row.renamed));
 
         ASSERT_GE(dialogs_.ShownDialogs().size(), 1u);
         const auto& asked = dialogs_.ShownDialogs()[0];
@@ -596,7 +607,7 @@ TEST_F(FileOperationsTest, MoveTakesTheExampleAndNeverOverwrites)
         const std::string item = lib_ + row.item;
         const std::string example = item == lib_ + "Net/Tcp.pbi" ? lib_ + "Net/Tcp_Example.pbi" : std::string();
         const std::string moved = operations_.MoveEntry(item, example, lib_ + row.folder);
-        EXPECT_EQ(moved, row.moved.empty() ? std::string() : lib_ + row.moved);
+        EXPECT_EQ(moved, row.moved.empty() ? std::string() : AsTreeSpellsIt(lib_ + row.moved));
         if (row.message.isNull()) {
             EXPECT_TRUE(dialogs_.ShownDialogs().empty());
         } else {

@@ -3,6 +3,7 @@
 #include "tests/library/tree_items.h"
 
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -164,7 +165,9 @@ TEST_F(SourceTreeTest, QuotesAndBackslashesBelongToTheName)
     }
 }
 
-// Clicks select the entry under the pointer and never take the selection away.
+// Clicks select the entry under the pointer and never take the selection away,
+// but for the right button below the items: the library's own pop-up menu
+// acts on the root.
 TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
 {
     auto tree = MakeTree(root_);
@@ -199,10 +202,11 @@ TEST_F(SourceTreeTest, ClicksSelectButNeverDeselect)
         for (const auto& modifier : modifiers) {
             const std::string click = std::string(modifier.name) + button.name + " click";
             itemCentre(selected);
+            const int below = button.button == Qt::RightButton ? -1 : selected;
             QTest::mouseClick(viewport, button.button, modifier.keys, empty);
-            EXPECT_EQ(tree->SelectedIndex(), selected) << click << " below the items";
+            EXPECT_EQ(tree->SelectedIndex(), below) << click << " below the items";
             QTest::mouseDClick(viewport, button.button, modifier.keys, empty);
-            EXPECT_EQ(tree->SelectedIndex(), selected) << "double " << click << " below the items";
+            EXPECT_EQ(tree->SelectedIndex(), below) << "double " << click << " below the items";
             QTest::mouseClick(viewport, button.button, modifier.keys, itemCentre(selected));
             EXPECT_EQ(tree->SelectedIndex(), selected) << click << " on the selected entry";
             const QPoint otherEntry = itemCentre(other);
@@ -233,6 +237,89 @@ TEST_F(SourceTreeTest, RefreshKeepsThePositionNotThePath)
     tree->SelectIndex(-1);
     tree->Refresh();
     EXPECT_EQ(tree->SelectedIndex(), -1);
+}
+
+TEST_F(SourceTreeTest, RefreshKeepsOpenFoldersAndTheScrollPosition)
+{
+    auto tree = MakeTree(root_);
+    QTreeView* view = tree->Control();
+    view->setGeometry(0, 0, 300, 120);
+    window_.resize(300, 120);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    const auto indexOf = [&](const std::string& relative) {
+        EXPECT_TRUE(tree->SelectPath(root_ + relative)) << relative;
+        return view->currentIndex();
+    };
+    for (const char* folder : {"Net/", "Lib.pb/"})
+        view->expand(indexOf(folder));
+    tree->SelectIndex(-1);
+    view->verticalScrollBar()->setValue(3);
+    ASSERT_EQ(view->verticalScrollBar()->value(), 3);
+
+    // A new first item moves every other one down the list.
+    fs::create_directory(root_ + "aaa");
+    tree->Refresh();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 3);
+    tree->SelectIndex(-1);
+    const struct {
+        const char* folder;
+        bool open;
+    } rows[] = {{"Net/", true}, {"Lib.pb/", true}, {"ext/", false}, {"loop/", false}, {"aaa/", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(view->isExpanded(indexOf(row.folder)), row.open) << row.folder;
+
+    // A folder gone takes its open state with it; one made again under its name starts closed.
+    fs::remove_all(root_ + "Net");
+    tree->Refresh();
+    fs::create_directory(root_ + "Net");
+    Touch(root_ + "Net/New.pbi");
+    tree->Refresh();
+    EXPECT_FALSE(view->isExpanded(indexOf("Net/")));
+}
+
+TEST_F(SourceTreeTest, RefreshSelectingFindsThePathAfterTheScan)
+{
+    auto tree = MakeTree(root_);
+    Touch(root_ + "aaa.pb");
+    tree->RefreshSelecting(root_ + "Net/Udp.pbi");
+    EXPECT_EQ(tree->GetSelectedPath(), root_ + "Net/Udp.pbi");
+    EXPECT_TRUE(tree->Control()->isExpanded(tree->Control()->currentIndex().parent())) << "shown: its folder opens";
+    tree->RefreshSelecting(root_ + "aaa.pb");
+    EXPECT_EQ(tree->SelectedIndex(), 0);
+    for (const std::string& gone : {std::string(), root_ + "nothing.pb"}) {
+        tree->RefreshSelecting(gone);
+        EXPECT_EQ(tree->SelectedIndex(), -1) << gone;
+    }
+}
+
+TEST_F(SourceTreeTest, TheSelectedItemsNeighbour)
+{
+    auto tree = MakeTree(root_);
+    const struct {
+        const char* selected;
+        const char* neighbour;
+    } rows[] = {
+        {"alpha.pb", "beta.PBI"},        // the next sibling
+        {"_under.pb", "zeta.pbp"},       // the last at the top: the previous one
+        {"Net/Tcp.pbi", "Net/Udp.pbi"},  // the next sibling inside a folder
+        {"Net/Udp.pbi", "Net/Tcp.pbi"},  // the last inside a folder
+        {"Lib.pb/inner.pbi", "Lib.pb/"}, // the only item of a folder: the folder
+        {"Net/", "zeta.pbp"},            // a folder's next sibling, not its first item
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(tree->SelectPath(root_ + row.selected)) << row.selected;
+        EXPECT_EQ(tree->SelectedNeighbourPath(), root_ + row.neighbour) << row.selected;
+    }
+    tree->SelectIndex(-1);
+    EXPECT_EQ(tree->SelectedNeighbourPath(), "");
+
+    // The only item of the library has none.
+    fs::create_directory(base_ + "single");
+    Touch(base_ + "single/only.pb");
+    auto single = MakeTree(base_ + "single");
+    single->SelectIndex(0);
+    EXPECT_EQ(single->SelectedNeighbourPath(), "");
 }
 
 TEST_F(SourceTreeTest, MissingRootGivesAnEmptyTree)

@@ -38,6 +38,30 @@ def focused_window():
     return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else 0
 
 
+def root_child(window):
+    """The child of the root window that holds window: itself, or the window manager's frame around it."""
+    while True:
+        out = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True, text=True,
+                             timeout=TIMEOUT).stdout
+        ids = {}
+        for line in out.splitlines():
+            for key in ("Root window id:", "Parent window id:"):
+                if line.strip().startswith(key):
+                    ids[key] = int(line.split(":", 1)[1].split()[0], 16)
+        if len(ids) < 2 or ids["Parent window id:"] == ids["Root window id:"]:
+            return window
+        window = ids["Parent window id:"]
+
+
+def stacked_above(upper, lower):
+    """True when upper's top-level lies above lower's in the X server's stacking order."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, timeout=TIMEOUT).stdout
+    # Listed from the bottom to the top.
+    order = [int(line.split()[0], 16) for line in out.splitlines() if line.strip().startswith("0x")]
+    a, b = root_child(upper), root_child(lower)
+    return a in order and b in order and order.index(a) > order.index(b)
+
+
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -210,6 +234,9 @@ class QuillboxUnderWine(unittest.TestCase):
         self.assertEqual(self.wine.run(FAULT_INJECTOR), 0)
         report = wait_for(lambda: next(iter(windows("^Quillbox - Error$")), None), timeout=WINE_TIMEOUT,
                           what="the error report")
+        # In front of the frozen panel, and with the focus, before anyone clicks it.
+        wait_for(lambda: stacked_above(report, window), timeout=WINE_TIMEOUT, what="the report above the panel")
+        wait_for(lambda: focused_window() == report, timeout=WINE_TIMEOUT, what="the report to have the focus")
         press_key(report, "Return")
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         wait_for(lambda: self.wine.clipboard_text() == "Message: Invalid memory access\r\nLine: -1",
