@@ -20,7 +20,7 @@ namespace {
 
 // Qt sizes a dialog by its contents (a message box allows its title 50
 // pixels more), and the window manager then cuts the title short:
-// "Quillbo… Source". The dialog's buttons get the width instead, so that
+// "Quillbo... Source". The dialog's buttons get the width instead, so that
 // its own layout keeps it whatever it does on the way.
 class TitleWidthKeeper final : public QObject {
 public:

@@ -6,9 +6,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -21,6 +23,7 @@ struct Answer {
     QStringList plainTexts; // labels that show their text as it is, never as markup
     int width = 0;
     int titleNeeds = 0;
+    int screenWidth = 0;
 };
 
 void AnswerWhenShown(Answer& answer)
@@ -34,6 +37,7 @@ void AnswerWhenShown(Answer& answer)
         answer.title = dialog->windowTitle();
         answer.width = dialog->width();
         answer.titleNeeds = library::TitleBarWidth(dialog->windowTitle(), dialog);
+        answer.screenWidth = dialog->screen()->availableGeometry().width();
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             answer.texts << label->text();
             if (label->textFormat() == Qt::PlainText)
@@ -122,7 +126,9 @@ TEST(QtUserDialogs, EveryDialogIsWideEnoughForItsTitle)
             AnswerWhenShown(answer);
             ask(title);
             EXPECT_EQ(answer.title, title);
-            EXPECT_GE(answer.width, answer.titleNeeds) << "kind " << kind << ": " << title.toStdString();
+            // No dialog grows past its screen, whatever its title.
+            EXPECT_GE(answer.width, std::min(answer.titleNeeds, answer.screenWidth))
+                << "kind " << kind << ": " << title.toStdString();
         }
         ++kind;
     }

@@ -372,7 +372,11 @@ TEST_F(CodeViewerTest, APreviewOpensAtItsTopAndTheFindScrollsToTheMatch)
         EXPECT_EQ(Send(control, Base::SCI_GETCURRENTPOS), 0) << c.name;
     }
 
-    ASSERT_TRUE(viewer->LoadFile(WriteSource("case.pb", lines)));
+    // Long enough that the view can scroll the match near its top.
+    std::string more = lines;
+    for (int i = 61; i <= 300; ++i)
+        more += "x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    ASSERT_TRUE(viewer->LoadFile(WriteSource("case.pb", more)));
     ASSERT_TRUE(ShowFoundText(*viewer, "x50 "));
     (void)window.grab();
     // The match's line, with two lines above it.
