@@ -118,7 +118,16 @@ QString FixedPitchFace(const QString& name, int pointSize)
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (pointSize > 0)
         fixed.setPointSize(pointSize);
-    return QFontInfo(fixed).family();
+    const QFontInfo system(fixed);
+    if (system.fixedPitch())
+        return system.family();
+    // A system whose fixed-pitch face is none (as a bare Wine prefix may
+    // be) still has some fixed-pitch family among its fonts.
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family))
+            return family;
+    }
+    return system.family();
 }
 
 void EmptyView(int viewId)
