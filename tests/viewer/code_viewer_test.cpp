@@ -129,9 +129,9 @@ TEST_F(CodeViewerTest, WithoutTheIdesFileThePreviewsTakeTheIdesDefaults)
     };
     for (const auto& look : looks)
         EXPECT_EQ(look.value, look.expected) << look.name;
-    // The procedure with its If, the macro and the compiler block fold. The
-    // comment marks are registered too, but a comment opens no block.
-    EXPECT_EQ(HiddenLines(control), "....hhh.h.h.");
+    // The comment marks, the procedure with its If, the macro and the
+    // compiler block fold.
+    EXPECT_EQ(HiddenLines(control), ".hh.hhh.h.h.");
 }
 
 // A file that names a key misses only that key; the rest of the IDE's look
