@@ -428,7 +428,10 @@ void Dispatcher::PasteText(const QString& text)
 
 void Dispatcher::PasteInclude(int)
 {
-    PasteText(IncludeLine(SelectedPath()));
+    // At the IDE's caret the include must end its own line, or the code after
+    // the caret would run on after it. The copied line has no break: the user
+    // places it.
+    PasteText(IncludeLine(SelectedPath()) + QStringLiteral("\r\n"));
 }
 
 void Dispatcher::CopyInclude(int)

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr int kMenuCornerWidth = 90;
 constexpr int kMenuCornerHeight = 5;
 
 const char* const kNotAToolText =
-    "Please run this program as an tool from the Purebasic IDE or JaPBe!\r\n\r\n"
+    "Please run this program as a tool from the PureBasic IDE or JaPBe!\r\n\r\n"
     "This program is not designed to run standalone, some features may not work correctly!";
 
 // Qt's message boxes break lines at "\n"; a "\r" left in would show as a stray glyph.
@@ -142,6 +143,11 @@ void MainWindow::CreateTabPanel()
     tabPanel_->addTab(examplePage, QStringLiteral("Example"));
     exampleView_ = NewCodeViewer(ids::ExampleView, examplePage, 0, 0, 0, 0);
     new PageFiller(examplePage, ids::ExampleView);
+    // What a screen reader says for each view.
+    for (const auto& [viewId, name] : {std::pair{ids::SourceView, "Source"}, std::pair{ids::ExampleView, "Example"}}) {
+        if (QWidget* view = Highlighter::ViewControl(viewId))
+            view->setAccessibleName(QString::fromLatin1(name));
+    }
 }
 
 void MainWindow::CreateSplitter()
@@ -150,8 +156,11 @@ void MainWindow::CreateSplitter()
     splitter_->setObjectName(QStringLiteral("Splitter"));
     splitter_->setHandleWidth(kSplitterHandle);
     splitter_->setOpaqueResize(true);
-    if (QTreeView* tree = tree_->Control())
+    splitter_->setAccessibleName(QStringLiteral("Library and previews"));
+    if (QTreeView* tree = tree_->Control()) {
+        tree->setAccessibleName(QStringLiteral("Library"));
         splitter_->addWidget(tree);
+    }
     splitter_->addWidget(tabPanel_);
     // When the splitter changes size the tree keeps its width.
     splitter_->setStretchFactor(0, 0);

@@ -68,6 +68,15 @@ public:
     }
     void RemoveView(int viewId);
 
+    // Calls visit(key, entry) for every registered word, in no particular order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const Slot& slot : slots_)
+            if (slot.used)
+                visit(std::string_view(slot.key), slot.entry);
+    }
+
     // Changes with every Set and RemoveView: entry pointers handed out before
     // are stale then.
     std::uint64_t Generation() const { return generation_; }

@@ -3,6 +3,9 @@
 
 #include "highlight/keyword_table.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace Highlighter {
 
 namespace {
@@ -77,6 +80,31 @@ inline int CommentLength(const unsigned char* text, int count)
     return n;
 }
 
+inline bool IsWordByte(unsigned char b)
+{
+    const unsigned char lower = b | 0x20;
+    return b >= 0x80 || b == '_' || (b >= '0' && b <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+// A comment that begins with a folding word made of the comment character and
+// more, as ";{ Section" does, counts for folding as that word; further into
+// the comment the word is only text. Where the word ends in a letter or digit
+// and the comment goes on with one, the comment holds a longer word instead.
+const KeywordEntry* CommentMark(ViewState& state, const unsigned char* text, int length)
+{
+    if (length < 2 || !state.byteClasses[text[1]].secondOfCommentMark)
+        return nullptr;
+    for (const int mark : state.commentMarkLengths) {
+        if (mark > length || (mark < length && IsWordByte(text[mark - 1]) && IsWordByte(text[mark])))
+            continue;
+        const KeywordEntry* entry =
+            FindBareWord(state, std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(mark)));
+        if (entry && (entry->flags & (FoldOpen | FoldClose)) != 0)
+            return entry;
+    }
+    return nullptr;
+}
+
 Token SeparatorToken(ViewState& state, const unsigned char* text, int count, const KeywordEntry* entry)
 {
     state.pendingStyle = kStyleDefault;
@@ -92,7 +120,12 @@ Token SeparatorToken(ViewState& state, const unsigned char* text, int count, con
     case StringDelimiter:
         token.length = DelimitedLength(text, count, static_cast<unsigned char>(entry->closing));
         break;
-    case LineComment: token.length = CommentLength(text, count); break;
+    case LineComment:
+        token.length = CommentLength(text, count);
+        // The comment keeps its style; only its count for folding changes.
+        if (const KeywordEntry* mark = CommentMark(state, text, token.length))
+            token.entry = mark;
+        break;
     case Prefix:
         if (!IsBlank(text[1]))
             state.pendingStyle = entry->style;
@@ -146,6 +179,43 @@ Token WordToken(ViewState& state, const unsigned char* text, int count)
     return token;
 }
 
+// The comment character opens a token that runs to the line end, so a folding
+// word that starts with it never reaches the word look-up: the comment looks
+// for it at its own start, among the lengths and second bytes gathered here.
+void CollectCommentMarks(ViewState& state)
+{
+    auto& classes = state.byteClasses;
+    std::vector<int>& lengths = state.commentMarkLengths;
+    lengths.clear();
+    for (ByteClass& item : classes)
+        item.secondOfCommentMark = false;
+    const bool foldCase = !state.HasOption(CaseSensitive);
+    TableOf(state).ForEach([&](std::string_view key, const KeywordEntry& entry) {
+        if (entry.viewId != state.viewId || (entry.flags & (FoldOpen | FoldClose)) == 0)
+            return;
+        const std::string_view word = key.substr(sizeof entry.viewId);
+        if (word.size() < 2)
+            return;
+        const KeywordEntry* first = classes[static_cast<unsigned char>(word[0])].entry;
+        if (!first || first->Kind() != LineComment)
+            return;
+        const int length = static_cast<int>(word.size());
+        if (std::find(lengths.begin(), lengths.end(), length) == lengths.end())
+            lengths.push_back(length);
+        const auto second = static_cast<unsigned char>(word[1]);
+        if (second >= 0x80) {
+            // Lower-casing beyond ASCII can change any lead byte.
+            for (std::size_t b = 0x80; b < classes.size(); ++b)
+                classes[b].secondOfCommentMark = true;
+        } else {
+            classes[second].secondOfCommentMark = true;
+            if (foldCase && second >= 'a' && second <= 'z')
+                classes[second - ('a' - 'A')].secondOfCommentMark = true;
+        }
+    });
+    std::sort(lengths.begin(), lengths.end(), std::greater<>());
+}
+
 } // namespace
 
 void RefreshByteClasses(ViewState& state)
@@ -165,6 +235,7 @@ void RefreshByteClasses(ViewState& state)
             separator = true;
         item.separator = separator;
     }
+    CollectCommentMarks(state);
     state.byteClassesGeneration = generation;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Highlighter {
 
@@ -20,6 +21,7 @@ constexpr int kStyleDefault = QsciScintillaBase::STYLE_DEFAULT;
 struct ByteClass {
     const KeywordEntry* entry = nullptr; // the byte's one-character entry, any kind
     bool separator = false;
+    bool secondOfCommentMark = false; // some comment mark has this byte second
 };
 
 struct ViewState {
@@ -37,6 +39,9 @@ struct ViewState {
     // nothing once they have grown.
     std::array<ByteClass, 256> byteClasses{};
     std::uint64_t byteClassesGeneration = 0; // 0: stale
+    // The byte lengths of the folding words that begin with a comment
+    // character (";{"), longest first; kept with the byte classes.
+    std::vector<int> commentMarkLengths;
     std::string key;
     std::string styles;
 

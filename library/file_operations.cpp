@@ -141,7 +141,7 @@ std::string FileOperations::NewFolder(const std::string& folder)
     if (platform::PathSize(folder) != platform::kPathIsFolder)
         return {};
     const QString name =
-        dialogs_.AskText(QStringLiteral("Quillbox - New Folder"), QStringLiteral("Choose an name for the new folder:"),
+        dialogs_.AskText(QStringLiteral("Quillbox - New Folder"), QStringLiteral("Choose a name for the new folder:"),
                          QStringLiteral("New Folder"));
     if (!IsValidNewName(name))
         return {};

@@ -21,7 +21,13 @@ public:
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
 };
 
-// The program's dialogs: QInputDialog and QMessageBox over parent.
+// How wide a dialog must be for the window manager to show its whole title:
+// the title in the window title font, bold as most themes draw it, beside
+// the window's icon and its three buttons.
+int TitleBarWidth(const QString& title, const QWidget* dialog);
+
+// The program's dialogs: QInputDialog and QMessageBox over parent, each at
+// least TitleBarWidth wide.
 class QtUserDialogs final : public UserDialogs {
 public:
     explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}

@@ -19,4 +19,8 @@ std::string PureBasicSettingsFolder();
 // The IDE's preference file's name in that folder.
 const char* IdePreferencesFileName();
 
+// The editor font the IDE starts with on this platform, before its
+// preference file names one.
+const char* IdeDefaultEditorFont();
+
 } // namespace platform

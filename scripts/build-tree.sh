@@ -64,11 +64,20 @@ configure_quillbox() {
     rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
   fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
+    echo "Configuring $dir ($type)..." >&2
     cmake -S . -B "$dir" -G Ninja "${definitions[@]}" >/dev/null || return 1
   elif _tree_needs_configure "$dir" "${definitions[@]}"; then
+    echo "Configuring $dir ($type) again..." >&2
     # The tree's own generator, as its cache records it.
     cmake -S . -B "$dir" "${definitions[@]}" >/dev/null || return 1
   fi
+}
+
+# "about N minutes": how long a first build of CPU_MINUTES of compiling
+# takes on this machine's cores.
+_first_build_time() {
+  local minutes=$((($1 + $(nproc) - 1) / $(nproc)))
+  [ "$minutes" -eq 1 ] && echo "about a minute" || echo "about $minutes minutes"
 }
 
 # Configures and builds a tree; BUILD_DIR and BUILD_TYPE pick which, and
@@ -77,6 +86,13 @@ configure_quillbox() {
 build_quillbox() {
   local dir=${BUILD_DIR:-build} type=${BUILD_TYPE:-Release} targets=()
   read -r -a targets <<<"${BUILD_TARGETS:-}"
+  # Measured: the program and its screenshot tool take 2.5 minutes of CPU
+  # time, everything with the tests and benchmarks 7.
+  local first='' cpu=7
+  [ ${#targets[@]} -eq 0 ] || cpu=3
+  [ -f "$dir/CMakeCache.txt" ] || first=" ($(_first_build_time "$cpu") the first time)"
   configure_quillbox "$dir" "$type" "$@" || return 1
+  # On standard error: the callers that want quiet send the build's own output away.
+  echo "Building ${targets[*]:-everything} in $dir$first..." >&2
   cmake --build "$dir" --parallel "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }

@@ -31,11 +31,13 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}"
+    echo "Installing ${#missing[@]} Debian packages (a few minutes on a new machine): ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null \
-      || { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; } \
+    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 \
+      || { echo "Updating the package lists first..." && apt-get update >/dev/null \
+        && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; } \
       || { echo "apt-get could not install: ${missing[*]}" >&2; return 1; }
+    echo "Installed."
   else
     echo "Missing packages. Install them with:" >&2
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2

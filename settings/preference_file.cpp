@@ -38,6 +38,12 @@ bool PreferenceFile::OpenPreferenceFile(const std::string& path)
     return true;
 }
 
+void PreferenceFile::OpenPreferenceBytes(std::string_view bytes)
+{
+    ClosePreferenceFile();
+    document_ = PreferenceDocument::FromFileBytes(bytes);
+}
+
 bool PreferenceFile::CreatePreferenceFile(const std::string& path)
 {
     ClosePreferenceFile();

@@ -21,6 +21,9 @@ public:
     // False when the file cannot be read (not a regular file, or over 16 MB); it
     // then reads as a file without entries.
     bool OpenPreferenceFile(const std::string& path);
+    // Holds a file of these bytes as if it had been read from disk; nothing
+    // is ever written for it.
+    void OpenPreferenceBytes(std::string_view bytes);
     // Starts an empty file that replaces path at close. False, and nothing will be
     // written, when its folder does not exist or cannot be written to. The old file
     // is left as it is until the close writes the new content in one step.

@@ -4,13 +4,16 @@
 #include "highlight/highlighter.h"
 #include "highlight/scintilla_view.h"
 #include "platform/file_system.h"
-#include "settings/app_data_folder.h"
+#include "settings/ide_preferences.h"
 #include "settings/preference_file.h"
 #include "viewer/collapsed_blocks.h"
 #include "viewer/source_text.h"
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -99,6 +102,34 @@ private:
     QPointer<QWidget> widget_;
 };
 
+// The face a preview shows for the IDE's font name: that face where it is
+// fixed-pitch, else the system's fixed-pitch face. Code lines up in columns
+// only in such a face, and a name the system lacks falls to whatever the
+// system substitutes: Wine gives a serif face for "Courier".
+QString FixedPitchFace(const QString& name, int pointSize)
+{
+    QFont font(name);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    font.setFixedPitch(true);
+    const QFontInfo named(font);
+    if (named.fixedPitch())
+        return named.family();
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (pointSize > 0)
+        fixed.setPointSize(pointSize);
+    const QFontInfo system(fixed);
+    if (system.fixedPitch())
+        return system.family();
+    // A system whose fixed-pitch face is none (as a bare Wine prefix may
+    // be) still has some fixed-pitch family among its fonts.
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family))
+            return family;
+    }
+    return system.family();
+}
+
 void EmptyView(int viewId)
 {
     ClearForText(viewId);
@@ -128,7 +159,7 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
     SetViewColor(ViewId, CaretLine, CurrentLineColor);
     SetViewColor(ViewId, Background, BackgroundColor);
     SetViewColor(ViewId, Foreground, NormalTextColor);
-    SetViewFont(ViewId, EditorFontName, EditorFontSize);
+    SetViewFont(ViewId, FixedPitchFace(EditorFontName, EditorFontSize), EditorFontSize);
     SetViewColor(ViewId, LineNumberFore, LineNumberColor);
     SetViewColor(ViewId, LineNumberBack, LineNumberBackColor);
     SetViewColor(ViewId, FoldMarginBack, LineNumberBackColor);
@@ -195,7 +226,7 @@ void CodeViewer::RegisterKeywords()
 void CodeViewer::ReadIdePreferences()
 {
     PreferenceFile file;
-    file.OpenPreferenceFile(IdePreferencesPath());
+    OpenIdePreferences(file);
 
     file.SelectGroup("Editor");
     OperatorColor = file.ReadInteger("OperatorColor", 255);
@@ -272,8 +303,9 @@ bool CodeViewer::LoadFile(const std::string& path)
 
     if (QsciScintillaBase* control = Highlighter::ViewControl(ViewId)) {
         const ScintillaView view(control);
-        const long lineCount = view.LineCount();
-        view.GotoLine(lineCount - 1);
+        // A preview opens at its top, where a file says what it is; the
+        // find moves it to a match afterwards.
+        view.GotoLine(0);
         // Every toggle resizes the scroll bar, and the scroll area answers
         // each resize with a queued relayout: tens of thousands of them after
         // a big file. One announcement of the final range does the same.

@@ -23,8 +23,8 @@ public:
     void Create(int viewId, QWidget* parent, int x, int y, int width, int height);
     // Fills the look fields from the IDE's preference file (defaults when it is missing).
     void ReadIdePreferences();
-    // Shows the file with every fold block collapsed and the caret on the last
-    // line; false, and an empty view, when the file cannot be read.
+    // Shows the file from its first line with every fold block collapsed;
+    // false, and an empty view, when the file cannot be read.
     bool LoadFile(const std::string& path);
     std::int32_t GetViewId() const;
     // Frees the view and its highlighting state; later calls do nothing.

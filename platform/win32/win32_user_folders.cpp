@@ -35,4 +35,10 @@ const char* IdePreferencesFileName()
     return "PureBasic.prefs";
 }
 
+const char* IdeDefaultEditorFont()
+{
+    // Every Windows since Vista has it.
+    return "Consolas";
+}
+
 } // namespace platform

@@ -25,4 +25,10 @@ const char* IdePreferencesFileName()
     return "purebasic.prefs";
 }
 
+const char* IdeDefaultEditorFont()
+{
+    // The fontconfig alias for the desktop's fixed-pitch face.
+    return "Monospace";
+}
+
 } // namespace platform

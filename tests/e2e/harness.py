@@ -168,6 +168,73 @@ def screenshot(window, path):
         return f.read()
 
 
+class Picture:
+    """The pixels of an 8-bit RGB or RGBA PNG, as the screenshot tool saves them."""
+
+    def __init__(self, data):
+        import struct
+        import zlib
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise AssertionError("not a PNG")
+        at, packed = 8, b""
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            body = data[at + 8:at + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+                if depth != 8 or colour not in (2, 6) or interlace:
+                    raise AssertionError("a PNG of a kind this reader does not know")
+                self.step = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                packed += body
+            at += 12 + length
+        raw = zlib.decompress(packed)
+        stride = self.width * self.step
+        self.rows = []
+        previous = bytearray(stride)
+        for y in range(self.height):
+            start = y * (stride + 1)
+            kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+            self._unfilter(kind, line, previous)
+            self.rows.append(bytes(line))
+            previous = line
+
+    def _unfilter(self, kind, line, previous):
+        step = self.step
+        if kind == 1:
+            for i in range(step, len(line)):
+                line[i] = (line[i] + line[i - step]) & 0xFF
+        elif kind == 2:
+            for i in range(len(line)):
+                line[i] = (line[i] + previous[i]) & 0xFF
+        elif kind == 3:
+            for i in range(len(line)):
+                left = line[i - step] if i >= step else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(len(line)):
+                a = line[i - step] if i >= step else 0
+                b = previous[i]
+                c = previous[i - step] if i >= step else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+
+    def count(self, rgb, left=0, right=None, near=0):
+        """How many pixels of columns left..right (exclusive) have this colour,
+        each of red, green and blue within near of it (smoothed text has its
+        colour only near the middle of a stroke)."""
+        right = self.width if right is None else right
+        found = 0
+        for row in self.rows:
+            for x in range(left, right):
+                at = x * self.step
+                if (abs(row[at] - rgb[0]) <= near and abs(row[at + 1] - rgb[1]) <= near
+                        and abs(row[at + 2] - rgb[2]) <= near):
+                    found += 1
+        return found
+
+
 class StalledWindowManager:
     """Stops this display's window manager until stop(), as a loaded machine
     would hold it up: focus changes the manager would make wait until then."""

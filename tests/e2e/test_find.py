@@ -32,7 +32,7 @@ class Find(QuillboxTestCase):
 
     def assert_pasted(self, ide, q, relative):
         self.assertEqual(q.wait_exit(), 0)
-        expected = 'XIncludeFile "%s%s"; scratch\n' % (LIBRARY, relative)
+        expected = 'XIncludeFile "%s%s"\n; scratch\n' % (LIBRARY, relative)
         save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the include line of %s in the editor" % relative)
 
     def test_a_typed_declared_name_and_enter_paste_the_declaring_files_include_line(self):

@@ -152,7 +152,7 @@ class FromQuillbox(QuillboxTestCase):
         run("xdotool", "key", "Down", "Down", "Down", "Down", "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: read_clipboard() == USER_TEXT.encode(), what="the user's text back on the clipboard")
-        expected = 'XIncludeFile "%s"; scratch\n' % os.path.join(library, "Only.pbi")
+        expected = 'XIncludeFile "%s"\n; scratch\n' % os.path.join(library, "Only.pbi")
         save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the editor to hold the include line")
         with open(self.settings_file(), "rb") as f:
             self.assertIn(b"SplitterGadget", f.read())

@@ -32,7 +32,7 @@ class TypicalUse(QuillboxTestCase):
             self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 2\r\n", f.read())
         wait_for(lambda: clipboard_text() == "the user's own text", what="the user's clipboard text back")
 
-        expected = 'XIncludeFile "%sGUI/Window.pb"; scratch\n' % library
+        expected = 'XIncludeFile "%sGUI/Window.pb"\n; scratch\n' % library
         save_and_wait_for(ide.window, ide.file, expected.encode("utf-8"), "the include line in the editor")
 
     def test_paste_started_by_hand_only_tells_and_quillbox_stays(self):

@@ -11,8 +11,8 @@ using namespace highlight_test;
 void RegisterFoldWords(int id)
 {
     RegisterTokenizerCase(id);
-    AddKeywords(id, QStringLiteral("Procedure If While"), 1, Word | FoldOpen);
-    AddKeywords(id, QStringLiteral("EndProcedure EndIf Wend"), 1, Word | FoldClose);
+    AddKeywords(id, QStringLiteral("Procedure If While ;{ ;Region"), 1, Word | FoldOpen);
+    AddKeywords(id, QStringLiteral("EndProcedure EndIf Wend ;} ;EndRegion"), 1, Word | FoldClose);
 }
 
 struct FoldCase {
@@ -36,6 +36,17 @@ TEST(Folding, LevelsOfBlocks)
         {"colon joins words", "EndIf:If\r\n", {0x400, 0x400}},
         {"any case", "procedure p()\r\nENDPROCEDURE\r\n", {0x2400, 0x401, 0x400}},
         {"unclosed at the end", "If a\r\nx", {0x2400, 0x401}},
+        {"comment marks", ";{ Section\r\nx\r\n;}\r\ny\r\n", {0x2400, 0x401, 0x401, 0x400, 0x400}},
+        {"comment marks after code", "x = 1 ;{\r\ny\r\nz ;} end\r\n", {0x2400, 0x401, 0x401, 0x400}},
+        {"comment marks with text right after", ";{Section\r\n;}-\r\n", {0x2400, 0x401, 0x400}},
+        {"comment mark inside a block", "If a\r\n;{\r\n;}\r\nEndIf\r\n", {0x2400, 0x2401, 0x402, 0x401, 0x400}},
+        {"comment mark closing at base level", ";}\r\nx\r\n", {0x400, 0x400, 0x400}},
+        {"comment mark further in", "; see ;{\r\ny\r\n", {0x400, 0x400, 0x400}},
+        {"comment mark after a blank", "; {\r\ny\r\n", {0x400, 0x400, 0x400}},
+        {"comment mark in a string", "x = \";{\"\r\ny\r\n", {0x400, 0x400, 0x400}},
+        {"comment word in any case", ";REGION Maths\r\nx\r\n;endregion\r\n", {0x2400, 0x401, 0x401, 0x400}},
+        {"comment word within a longer one", ";Regions\r\nx\r\n", {0x400, 0x400, 0x400}},
+        {"comment word then a comma", ";Region, maths\r\n", {0x2400, 0x401}},
     };
     TestView view;
     RegisterFoldWords(view.Id());
@@ -44,6 +55,21 @@ TEST(Folding, LevelsOfBlocks)
         view.Load(c.text);
         EXPECT_EQ(view.FoldLevels(), c.levels);
     }
+}
+
+// A comment that opens or closes a block is styled as any other comment.
+TEST(Folding, CommentMarksKeepTheCommentStyle)
+{
+    const std::string text = ";{ Section\r\nx = 1 ;} end\r\n;Region\r\n";
+    TestView plain;
+    RegisterTokenizerCase(plain.Id());
+    plain.Load(text);
+    TestView marked;
+    RegisterFoldWords(marked.Id());
+    marked.Load(text);
+    EXPECT_EQ(marked.StoredStyles(), plain.StoredStyles());
+    const std::vector<int> levels = {0x2400, 0x401, 0x2400, 0x401};
+    EXPECT_EQ(marked.FoldLevels(), levels);
 }
 
 TEST(Folding, RestyleFromLineFiveStartsAtLineFour)

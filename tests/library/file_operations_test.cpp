@@ -141,7 +141,7 @@ TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u);
     const auto& asked = dialogs_.ShownDialogs()[0];
     EXPECT_EQ(asked.title, QStringLiteral("Quillbox - New Folder"));
-    EXPECT_EQ(asked.text, QStringLiteral("Choose an name for the new folder:"));
+    EXPECT_EQ(asked.text, QStringLiteral("Choose a name for the new folder:"));
     EXPECT_EQ(asked.defaultText, QStringLiteral("New Folder"));
     EXPECT_TRUE(fs::is_directory(lib_ + "Net/Inner"));
 

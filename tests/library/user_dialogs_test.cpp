@@ -3,10 +3,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -17,6 +21,9 @@ struct Answer {
     QString title;
     QStringList texts;
     QStringList plainTexts; // labels that show their text as it is, never as markup
+    int width = 0;
+    int titleNeeds = 0;
+    int screenWidth = 0;
 };
 
 void AnswerWhenShown(Answer& answer)
@@ -28,6 +35,9 @@ void AnswerWhenShown(Answer& answer)
             return;
         }
         answer.title = dialog->windowTitle();
+        answer.width = dialog->width();
+        answer.titleNeeds = library::TitleBarWidth(dialog->windowTitle(), dialog);
+        answer.screenWidth = dialog->screen()->availableGeometry().width();
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             answer.texts << label->text();
             if (label->textFormat() == Qt::PlainText)
@@ -95,6 +105,37 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
     AnswerWhenShown(ok);
     dialogs.ShowMessage(QStringLiteral("Quillbox"), QStringLiteral("Coudn't create the file \"x\"!"));
     EXPECT_TRUE(ok.texts.contains(QStringLiteral("Coudn't create the file \"x\"!")));
+}
+
+// A window manager cuts a title that does not fit: each kind of dialog with a
+// short text keeps its whole title, however long.
+TEST(QtUserDialogs, EveryDialogIsWideEnoughForItsTitle)
+{
+    library::QtUserDialogs dialogs(nullptr);
+    const std::function<void(const QString&)> kinds[] = {
+        [&](const QString& title) { dialogs.AskText(title, QStringLiteral("Name:"), QStringLiteral("x")); },
+        [&](const QString& title) { dialogs.AskYesNo(title, QStringLiteral("Sure?")); },
+        [&](const QString& title) { dialogs.ShowMessage(title, QStringLiteral("Done.")); },
+    };
+    const QString titles[] = {QStringLiteral("Quillbox - New Source"), QStringLiteral("Quillbox - New Folder"),
+                              QStringLiteral("Quillbox - a title far longer than any of the texts below it")};
+    int kind = 0;
+    for (const auto& ask : kinds) {
+        for (const QString& title : titles) {
+            Answer answer{[](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, {}, {}, {}};
+            AnswerWhenShown(answer);
+            ask(title);
+            EXPECT_EQ(answer.title, title);
+            // No dialog grows past its screen, whatever its title.
+            EXPECT_GE(answer.width, std::min(answer.titleNeeds, answer.screenWidth))
+                << "kind " << kind << ": " << title.toStdString();
+        }
+        ++kind;
+    }
+    // The title's own text is only a part of what the bar holds.
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    EXPECT_GT(library::TitleBarWidth(titles[0], nullptr), QFontMetrics(bold).horizontalAdvance(titles[0]) + 48);
 }
 
 } // namespace

@@ -46,8 +46,11 @@ for row in "${cases[@]}"; do
   status=$?
   got=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$project/src/build/CMakeCache.txt" 2>/dev/null)
   built=$(cat "$project/src/build/built" 2>/dev/null)
-  if [ $status -ne 0 ] || [ "$got" != "$generator" ] || [ "$built" != Release ]; then
-    echo "FAIL $name: exit $status, generator '$got' (want '$generator'), built '$built' (want 'Release')"
+  # What it does is said before it is done: a first build is long and quiet.
+  said=$(grep -c '^Building everything in build' <<<"$output")
+  if [ $status -ne 0 ] || [ "$got" != "$generator" ] || [ "$built" != Release ] || [ "$said" != 1 ]; then
+    echo "FAIL $name: exit $status, generator '$got' (want '$generator'), built '$built' (want 'Release')," \
+      "$said lines saying what is built (want 1)"
     echo "$output" | tail -n 5
     failed=1
   else

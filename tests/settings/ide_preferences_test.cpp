@@ -3,11 +3,13 @@
 
 #include "platform/file_system.h"
 #include "settings/app_data_folder.h"
+#include "settings/preference_document.h"
 #include "temporary_home.h"
 
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -72,7 +74,7 @@ TEST(IdePreferences, MissingValuesKeepTheTreesColoursAndGiveCourier10)
         std::optional<std::string> file;
         std::optional<QColor> background; // none: the tree's own colour stays
     } rows[] = {
-        {"NoFile", std::nullopt, std::nullopt},
+        {"EmptyFile", "", std::nullopt},
         {"NoEditorGroup", "[Global]\r\nBackgroundColor = 255\r\nEditorFontSize = 20\r\n", std::nullopt},
         {"EmptyBackgroundIsBlack", "[Editor]\r\nBackgroundColor =\r\n", QColor(0, 0, 0)},
     };
@@ -91,6 +93,71 @@ TEST(IdePreferences, MissingValuesKeepTheTreesColoursAndGiveCourier10)
         EXPECT_EQ(tree.font().family(), "Courier") << row.name;
         EXPECT_EQ(tree.font().pointSize(), 10) << row.name;
     }
+}
+
+// A new machine, or Quillbox started by hand: the tree takes the IDE's own
+// look, exactly as from a file that holds it.
+TEST(IdePreferences, WithoutAFileTheTreeTakesTheIdesDefaults)
+{
+    const auto treeWith = [](const std::optional<std::string>& file, bool folderInstead) {
+        TemporaryHome home;
+        if (file)
+            WriteDefaultPreferences(home, *file);
+        if (folderInstead) {
+            platform::CreateFolder(TemporaryHome::SettingsFolder());
+            platform::CreateFolder(IdePreferencesPath());
+        }
+        auto tree = std::make_unique<QTreeView>();
+        ApplyIdePreferences(*tree);
+        return tree;
+    };
+    const auto fromFile = treeWith(IdeDefaultPreferences(), false);
+    EXPECT_EQ(fromFile->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xDF));
+    EXPECT_EQ(fromFile->palette().color(QPalette::Text), QColor(0x00, 0x66, 0x66));
+    EXPECT_EQ(fromFile->font().family(), QString::fromLatin1(platform::IdeDefaultEditorFont()));
+    EXPECT_EQ(fromFile->font().pointSize(), 10);
+    for (const bool folderInstead : {false, true}) {
+        const auto tree = treeWith(std::nullopt, folderInstead);
+        EXPECT_EQ(tree->palette().color(QPalette::Base), fromFile->palette().color(QPalette::Base)) << folderInstead;
+        EXPECT_EQ(tree->palette().color(QPalette::Text), fromFile->palette().color(QPalette::Text)) << folderInstead;
+        EXPECT_EQ(tree->font(), fromFile->font()) << folderInstead;
+    }
+}
+
+// The defaults read back through the dialect as the IDE's scheme and folding words.
+TEST(IdePreferences, TheDefaultsAreTheIdesScheme)
+{
+    PreferenceDocument document = PreferenceDocument::FromFileBytes(IdeDefaultPreferences());
+    ASSERT_TRUE(document.SelectGroup("Editor"));
+    const struct {
+        const char* key;
+        std::int32_t color;
+    } colors[] = {
+        {"BackgroundColor", 0xDFFFFF},  {"BasicKeywordColor", 0x666600},
+        {"PureKeywordColor", 0x666600}, {"CommentColor", 0xAAAA00},
+        {"StringColor", 0xFF8000},      {"ConstantColor", 0x724B92},
+        {"NormalTextColor", 0},         {"NumberColor", 0},
+        {"OperatorColor", 0},           {"SeparatorColor", 0},
+        {"StructureColor", 0},          {"PointerColor", 0},
+        {"LineNumberColor", 0x808080},  {"LineNumberBackColor", 0xD7FFFF},
+        {"CurrentLineColor", 0xB7FFFF}, {"SelectionColor", 0xC0C0C0},
+        {"SelectionFrontColor", 0},     {"CustomKeywordColor", 0x660000},
+    };
+    for (const auto& c : colors)
+        EXPECT_EQ(document.ReadInteger(c.key, -1), c.color) << c.key;
+    EXPECT_EQ(document.ReadInteger("EditorFontSize", -1), 10);
+    ASSERT_TRUE(document.SelectGroup("Folding"));
+    QStringList starts;
+    QStringList ends;
+    ASSERT_TRUE(document.ExamineKeys());
+    while (document.NextKey())
+        (document.KeyName().startsWith(QLatin1String("Start_")) ? starts : ends) << document.KeyValue();
+    EXPECT_EQ(starts.join(' '),
+              QStringLiteral(";{ Macro Procedure ProcedureC ProcedureDLL ProcedureCDLL Module "
+                             "DeclareModule CompilerIf EnableASM"));
+    EXPECT_EQ(ends.join(' '),
+              QStringLiteral(";} EndMacro EndProcedure EndModule EndDeclareModule CompilerEndIf "
+                             "DisableASM"));
 }
 
 TEST(IdePreferences, FileNamedByTheIdeWinsWhenItExists)

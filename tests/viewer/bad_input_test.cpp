@@ -47,15 +47,11 @@ protected:
 
     std::string WriteSource(const std::string& bytes) { return ViewerFixture::WriteSource("preview.pb", bytes); }
 
-    // Loaded, locked, caret on the last line.
+    // Loaded, locked, caret at the top.
     void ExpectShown(const char* name)
     {
         EXPECT_NE(Send(control_, Base::SCI_GETREADONLY), 0) << name;
-        const long lines = Send(control_, Base::SCI_GETLINECOUNT);
-        EXPECT_EQ(Send(control_, Base::SCI_LINEFROMPOSITION,
-                       static_cast<unsigned long>(Send(control_, Base::SCI_GETCURRENTPOS))),
-                  lines - 1)
-            << name;
+        EXPECT_EQ(Send(control_, Base::SCI_GETCURRENTPOS), 0) << name;
     }
 
     std::unique_ptr<CodeViewer> viewer_;

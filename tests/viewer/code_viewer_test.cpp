@@ -1,7 +1,9 @@
 // CodeViewer on the offscreen platform: the IDE's look, the keyword set, loading, folding and the read-only lock.
 #include "highlight/highlighter.h"
 #include "highlight/style_dump.h"
+#include "settings/ide_preferences.h"
 #include "viewer/code_viewer.h"
+#include "viewer/found_text.h"
 #include "viewer/source_text.h"
 #include "tests/viewer/view_access.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -12,6 +14,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,10 +41,104 @@ protected:
     static Base* Control(const CodeViewer& viewer) { return Highlighter::ViewControl(viewer.GetViewId()); }
 };
 
-// Read off the view the viewer built, so that a default lost between the
-// preference file and the control shows, not only one lost in the reading.
-TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
+// Everything of a view's look that Scintilla can be asked for, with the
+// styles and fold levels it gives a sample that has blocks.
+std::string LookOf(const CodeViewer& viewer)
 {
+    Base* control = Highlighter::ViewControl(viewer.GetViewId());
+    if (control == nullptr)
+        return {};
+    std::string look;
+    for (const long style : {0L, 1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 32L, 33L}) {
+        char font[128] = {};
+        control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void*>(font));
+        look += "style " + std::to_string(style) + ": fore "
+            + std::to_string(Send(control, Base::SCI_STYLEGETFORE, style)) + " back "
+            + std::to_string(Send(control, Base::SCI_STYLEGETBACK, style)) + " bold "
+            + std::to_string(Send(control, Base::SCI_STYLEGETBOLD, style)) + " size "
+            + std::to_string(Send(control, Base::SCI_STYLEGETSIZE, style)) + " font " + font + "\n";
+    }
+    look += "caret line " + std::to_string(Send(control, Base::SCI_GETCARETLINEVISIBLE)) + " "
+        + std::to_string(Send(control, Base::SCI_GETCARETLINEBACK)) + "\n";
+    // Scintilla has no getter for the selection's colours.
+    look += "selection " + std::to_string(viewer.SelectionColor) + " " + std::to_string(viewer.SelectionFrontColor)
+        + "\ncustom keywords " + viewer.CustomKeywords.toStdString() + "\nfold words "
+        + viewer.FoldStartWords.toStdString() + "/ " + viewer.FoldEndWords.toStdString() + "\n";
+    return look;
+}
+
+constexpr char kBlocks[] = ";{ notes\n; one\n;}\nProcedure A(*p.Point, x)\n  If x, y\n  EndIf\nEndProcedure\n"
+                           "Macro M()\nEndMacro\nCompilerIf #True\nCompilerEndIf\n";
+
+// Lines a loaded preview hides, one flag a line: what folded.
+std::string HiddenLines(Base* control)
+{
+    std::string hidden;
+    for (long line = 0; line < Send(control, Base::SCI_GETLINECOUNT); ++line)
+        hidden += Send(control, Base::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) ? '.' : 'h';
+    return hidden;
+}
+
+// Without the IDE's file the previews look exactly as they do with a file
+// holding the IDE's own defaults, and those are the IDE's scheme. Read off
+// the view, so that a default lost between the file and the control shows.
+TEST_F(CodeViewerTest, WithoutTheIdesFileThePreviewsTakeTheIdesDefaults)
+{
+    const auto bare = MakeViewer();
+    const std::string bareLook = LookOf(*bare);
+    ASSERT_TRUE(bare->LoadFile(WriteSource("blocks.pb", kBlocks)));
+    const std::string bareDump = Highlighter::DumpStyles(bare->GetViewId());
+    Base* control = Control(*bare);
+    ASSERT_NE(control, nullptr);
+
+    WritePrefs(IdeDefaultPreferences());
+    const auto withFile = MakeViewer();
+    EXPECT_EQ(bareLook, LookOf(*withFile));
+    ASSERT_TRUE(withFile->LoadFile(WriteSource("blocks.pb", kBlocks)));
+    EXPECT_EQ(bareDump, Highlighter::DumpStyles(withFile->GetViewId()));
+
+    const auto fore = [control](long style) { return Send(control, Base::SCI_STYLEGETFORE, style); };
+    const auto back = [control](long style) { return Send(control, Base::SCI_STYLEGETBACK, style); };
+    const struct {
+        const char* name;
+        long value;
+        long expected;
+    } looks[] = {
+        {"background", back(Base::STYLE_DEFAULT), 0xDFFFFF},
+        {"commas and dots on it", back(5), 0xDFFFFF},
+        {"basic keywords", fore(1), 0x666600},
+        {"comments", fore(2), 0xAAAA00},
+        {"strings", fore(3), 0xFF8000},
+        {"numbers", fore(4), 0},
+        {"separators", fore(5), 0},
+        {"operators", fore(6), 0},
+        {"structures", fore(7), 0},
+        {"constants", fore(8), 0x724B92},
+        {"pure keywords", fore(9), 0x666600},
+        {"custom keywords", fore(10), 0x660000},
+        {"pointers", fore(11), 0},
+        {"pointers' background", back(11), 0xDFFFFF},
+        {"normal text", fore(Base::STYLE_DEFAULT), 0},
+        {"line numbers", fore(Base::STYLE_LINENUMBER), 0x808080},
+        {"line number background", back(Base::STYLE_LINENUMBER), 0xD7FFFF},
+        {"current line", Send(control, Base::SCI_GETCARETLINEBACK), 0xB7FFFF},
+        {"selection", bare->SelectionColor, 0xC0C0C0},
+        {"selected text", bare->SelectionFrontColor, 0},
+        {"font size", Send(control, Base::SCI_STYLEGETSIZE, Base::STYLE_DEFAULT), 10},
+        {"keywords bold", Send(control, Base::SCI_STYLEGETBOLD, 1), 1},
+    };
+    for (const auto& look : looks)
+        EXPECT_EQ(look.value, look.expected) << look.name;
+    // The comment marks, the procedure with its If, the macro and the
+    // compiler block fold.
+    EXPECT_EQ(HiddenLines(control), ".hh.hhh.h.h.");
+}
+
+// A file that names a key misses only that key; the rest of the IDE's look
+// stays as the file gives it.
+TEST_F(CodeViewerTest, AKeyMissingFromTheIdesFileTakesItsOwnDefault)
+{
+    WritePrefs("[Global]\nEnableKeywordBolding = 1\n");
     const auto viewer = MakeViewer();
     Base* control = Control(*viewer);
     ASSERT_NE(control, nullptr);
@@ -72,16 +170,38 @@ TEST_F(CodeViewerTest, MissingPreferenceFileGivesEveryDefault)
     };
     for (const auto& look : looks)
         EXPECT_EQ(look.value, look.expected) << look.name;
-    char font[64] = {};
-    control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT),
-                           static_cast<void*>(font));
-    EXPECT_STREQ(font, "Courier");
-    // Scintilla has no getter for the selection's colours.
+    EXPECT_EQ(viewer->EditorFontName, QStringLiteral("Courier"));
     EXPECT_EQ(viewer->SelectionColor, 0);
     EXPECT_EQ(viewer->SelectionFrontColor, 16777215);
     EXPECT_TRUE(viewer->CustomKeywords.isEmpty());
     EXPECT_TRUE(viewer->FoldStartWords.isEmpty());
     EXPECT_TRUE(viewer->FoldEndWords.isEmpty());
+}
+
+// Columns of code line up only in a fixed-pitch face, whatever face the IDE
+// names: a proportional one, one the system lacks, or none.
+TEST_F(CodeViewerTest, ThePreviewFontIsFixedPitchWhateverTheName)
+{
+    const char* const names[] = {"Monospace",    "Courier", "DejaVu Sans Mono", "DejaVu Serif", "Sans",
+                                 "No Such Face", ""};
+    for (const char* name : names) {
+        WritePrefs("[Editor]\nEditorFontName = "s + name + "\nEditorFontSize = 13\n");
+        const auto viewer = MakeViewer();
+        Base* control = Control(*viewer);
+        ASSERT_NE(control, nullptr) << name;
+        char face[128] = {};
+        control->SendScintilla(Base::SCI_STYLEGETFONT, static_cast<unsigned long>(Base::STYLE_DEFAULT),
+                               static_cast<void*>(face));
+        QFont shown{QString::fromUtf8(face)};
+        shown.setPointSize(13);
+        EXPECT_TRUE(QFontInfo(shown).fixedPitch()) << name << " shows as " << face;
+        EXPECT_EQ(Send(control, Base::SCI_STYLEGETSIZE, Base::STYLE_DEFAULT), 13) << name;
+        EXPECT_EQ(Send(control, Base::SCI_STYLEGETSIZE, 1), 13) << name << ": keywords";
+        // A fixed-pitch face the system has is the one shown.
+        QFont named{QString::fromUtf8(name)};
+        if (QFontInfo(named).fixedPitch() && QFontInfo(named).family() == QString::fromUtf8(name))
+            EXPECT_STREQ(face, name);
+    }
 }
 
 TEST_F(CodeViewerTest, ReadsEveryKeyOfTheIdeFile)
@@ -203,7 +323,7 @@ TEST_F(CodeViewerTest, CustomKeywordMatchesAnyCase)
         EXPECT_EQ(Send(control, Base::SCI_GETSTYLEAT, static_cast<unsigned long>(position)), 10) << "at " << position;
 }
 
-TEST_F(CodeViewerTest, ThreeLinesShowFourWithTheCaretOnTheLast)
+TEST_F(CodeViewerTest, ThreeLinesShowFour)
 {
     const auto viewer = MakeViewer();
     Base* control = Control(*viewer);
@@ -211,11 +331,56 @@ TEST_F(CodeViewerTest, ThreeLinesShowFourWithTheCaretOnTheLast)
     for (const char* bytes : {"a = 1\nb = 2\nc = 3\n", "a = 1\nb = 2\nc = 3"}) {
         ASSERT_TRUE(viewer->LoadFile(WriteSource("three.pb", bytes))) << bytes;
         EXPECT_EQ(Send(control, Base::SCI_GETLINECOUNT), 4) << bytes;
-        const long caret = Send(control, Base::SCI_GETCURRENTPOS);
-        EXPECT_EQ(Send(control, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)), 3) << bytes;
-        EXPECT_EQ(caret, Send(control, Base::SCI_POSITIONFROMLINE, 3)) << bytes;
+        EXPECT_EQ(Send(control, Base::SCI_GETCURRENTPOS), 0) << bytes;
         EXPECT_NE(Send(control, Base::SCI_GETREADONLY), 0);
     }
+}
+
+// A preview opens at its first line, whatever the file before it showed;
+// only the find moves it to a match.
+TEST_F(CodeViewerTest, APreviewOpensAtItsTopAndTheFindScrollsToTheMatch)
+{
+    WritePrefs(kFoldingPrefs);
+    QWidget window;
+    window.resize(500, 300);
+    const auto viewer = NewCodeViewer(Highlighter::AnyViewId, &window, 0, 0, 500, 300);
+    Base* control = Control(*viewer);
+    ASSERT_NE(control, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::string lines;
+    for (int i = 1; i <= 60; ++i)
+        lines += "x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    std::string blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks += "Procedure P" + std::to_string(i) + "()\n  y = 1\nEndProcedure\nz = 2\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        long scrolledTo; // where the previous file was left
+    } cases[] = {
+        {"60 lines without blocks", lines, 0},
+        {"blocks", blocks, 0},
+        {"after a file scrolled to its end", lines, 1000},
+        {"after a file scrolled into its middle", blocks, 30},
+    };
+    for (const auto& c : cases) {
+        Send(control, Base::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(c.scrolledTo));
+        ASSERT_TRUE(viewer->LoadFile(WriteSource("case.pb", c.bytes))) << c.name;
+        (void)window.grab();
+        EXPECT_EQ(Send(control, Base::SCI_GETFIRSTVISIBLELINE), 0) << c.name;
+        EXPECT_EQ(Send(control, Base::SCI_GETCURRENTPOS), 0) << c.name;
+    }
+
+    // Long enough that the view can scroll the match near its top.
+    std::string more = lines;
+    for (int i = 61; i <= 300; ++i)
+        more += "x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    ASSERT_TRUE(viewer->LoadFile(WriteSource("case.pb", more)));
+    ASSERT_TRUE(ShowFoundText(*viewer, "x50 "));
+    (void)window.grab();
+    // The match's line, with two lines above it.
+    EXPECT_EQ(Send(control, Base::SCI_GETFIRSTVISIBLELINE), 47);
 }
 
 TEST_F(CodeViewerTest, EveryEncodingShowsTheSameDocument)

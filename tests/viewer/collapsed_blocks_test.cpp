@@ -79,7 +79,7 @@ TEST_F(CollapsedBlocksTest, EqualsTogglingEveryHeaderInTurn)
         Highlighter::SetViewOption(id, Highlighter::ReadOnly, 0);
         Highlighter::SetText(id, SourceTextFromBytes(c.text));
         Highlighter::StyleLines(id, 0, -1, -1);
-        view.GotoLine(view.LineCount() - 1);
+        view.GotoLine(0);
         for (long line = 0; line < view.LineCount(); ++line) {
             if (view.FoldLevel(line) & Base::SC_FOLDLEVELHEADERFLAG)
                 view.ToggleFold(line);

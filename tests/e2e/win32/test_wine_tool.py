@@ -166,7 +166,7 @@ class QuillboxUnderWine(unittest.TestCase):
         except AssertionError as e:
             raise AssertionError("%s; X has %r, Windows %r" % (e, clipboard_text(), self.wine.clipboard_text()))
         line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
-        wait_for(lambda: read_or_none(self.status + ".text") == (line + "; scratch\n").encode(),
+        wait_for(lambda: read_or_none(self.status + ".text") == (line + "\r\n; scratch\n").encode(),
                  timeout=WINE_TIMEOUT, what="the include line at the editor's caret")
 
     def test_the_keys_and_escape_hands_the_ide_back(self):

@@ -23,7 +23,7 @@ Dim arr.l(10) : arr(0) = arr( 1 )
 Foo (1) : Foo	(2) : !Foo(3)
 EndIf:If
 x.If = 1
-;{ comment fold markers open nothing
+;{ a comment fold marker opens a block, ;} further in counts for nothing
 ;}
 	Tabbed	=	1
 Größe = 3 : Straße$ = "Weiß"
