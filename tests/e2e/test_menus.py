@@ -4,10 +4,11 @@ disabled items, so which item a key reaches shows which items are enabled."""
 
 import os
 import shutil
+import signal
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click, geometry,
-                     move_pointer, press_key, run, stand_in_opener, type_text, wait_for)
+                     holds_for, move_pointer, press_key, run, stand_in_opener, type_text, wait_for)
 
 
 def read_text(path):
@@ -128,6 +129,27 @@ class Failures(MenuTestCase):
         click(*self.bus.wait_centre("Quillbox", "Website"))
         self.message("Nothing could open the website https://quillbox.example.org/: the desktop has no web browser "
                      "for it.")
+
+        # An opener that is found, started, and gives up: that is told too.
+        opener = os.path.join(empty_bin, "xdg-open")
+        asked = os.path.join(self.home, "asked.txt")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s %%s\\n" "$$" "$*" >> "%s"\nexit 3\n' % asked)
+        os.chmod(opener, 0o755)
+        self.menu_on("Vector.pb", "Down", "Return")  # Open Source
+        self.message('Nothing could open "%s": neither the IDE nor an application of the desktop took the file.'
+                     % entry)
+        self.assertEqual(len(read_text(asked).splitlines()), 1)
+
+        # One that runs the application in its own foreground does not return
+        # for now: no word of it, and Quillbox goes on.
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s %%s\\n" "$$" "$*" >> "%s"\nexec /bin/sleep 600\n' % asked)
+        self.menu_on("Vector.pb", "Down", "Return")  # Open Source
+        lines = wait_for(lambda: read_text(asked).splitlines()[1:], what="the opener started again")
+        self.addCleanup(os.kill, int(lines[0].split()[0]), signal.SIGKILL)
+        self.assertEqual(lines[0].split()[1], "file://" + entry)
+        self.assertTrue(holds_for(lambda: self.q.windows() == [self.main]), "no message while the opener runs")
         self.assertIsNone(self.q.proc.poll())
 
 
