@@ -57,6 +57,25 @@ class MenuTestCase(QuillboxTestCase):
         type_text(name)
         press_key(dialog, "Return")
 
+    def previews(self):
+        """The text of the Source and the Example preview, in the tabs' order:
+        the pages lie beside the tabs. Each is asked for within its length
+        only (asked past its end, a preview's accessibility can stall)."""
+        pyatspi = self.bus.pyatspi
+        frame = wait_for(lambda: self.bus.find("Quillbox", "Quillbox", "frame"), what="the main window")
+        tabs = pyatspi.findDescendant(frame, lambda node: node.getRoleName() == "page tab list")
+        pages = next(node for node in tabs.parent if node.getRoleName() == "layered pane")
+        texts = []
+        for page in pages:
+            preview = page if page.getRoleName() == "text" else \
+                pyatspi.findDescendant(page, lambda node: node.getRoleName() == "text")
+            text = preview.queryText()
+            texts.append(text.getText(0, text.characterCount))
+        return texts
+
+    def wait_for_previews(self, source, example):
+        wait_for(lambda: self.previews() == [source, example], what="the previews to show %r" % source)
+
     def message(self, text):
         """Waits for the message box that says text, and closes it."""
         box = self.q.message_box()
@@ -159,7 +178,8 @@ class TreeState(MenuTestCase):
         for folder in ("Outer", os.path.join("Outer", "Inner")):
             os.makedirs(os.path.join(self.library, folder))
         names = ["A%02d.pb" % i for i in range(8)] + ["Z%02d.pb" % i for i in range(40)]
-        names += [os.path.join("Outer", n) for n in ("Net.pbi", "Web.pbi", "Zip.pbi")]
+        names += [os.path.join("Outer", n) for n in ("Net.pbi", "Net_Example.pbi", "Web.pbi", "Web_Example.pbi",
+                                                     "Zip.pbi")]
         for name in names:
             with open(os.path.join(self.library, name), "wb") as f:
                 f.write(b"; " + name.encode() + b"\r\n")
@@ -185,10 +205,13 @@ class TreeState(MenuTestCase):
         self.assertEqual(self.top("Zip.pbi"), place)
 
         self.menu_on("Net.pbi", "Up", "Return")  # Delete
-        press_key(self.q.message_box(), "y")
+        box = self.q.message_box()
+        self.wait_for_previews("; Outer/Net.pbi\r\n", "; Outer/Net_Example.pbi\r\n")
+        press_key(box, "y")
         wait_for(lambda: self.bus.find("Quillbox", "Net.pbi", "table cell") is None, what="Net.pbi gone")
-        # The next sibling takes the selection.
+        # The next sibling takes the selection, and both tabs show it.
         wait_for(lambda: self.selected("Www.pbi"), what="the neighbour selected")
+        self.wait_for_previews("; Outer/Web.pbi\r\n", "; Outer/Web_Example.pbi\r\n")
         # One row fewer above Zip.pbi, and nothing else moved.
         self.assertLess(self.top("Zip.pbi"), place)
         place = self.top("Zip.pbi")
