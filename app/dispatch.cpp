@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
@@ -341,11 +342,23 @@ void Dispatcher::TellFailure(const QString& text)
     dialogs_.ShowMessage(QStringLiteral("Quillbox"), text);
 }
 
+// The opener's answer comes while Quillbox runs on, the window in front: an
+// application that opened would have taken the foreground, and Quillbox ends
+// the moment it loses it, so no answer outlives the decision to end.
+std::function<void()> Dispatcher::TellLater(const QString& text)
+{
+    return [self = QPointer<Dispatcher>(this), text] {
+        if (self)
+            self->TellFailure(text);
+    };
+}
+
 void Dispatcher::Open(const std::string& path)
 {
-    if (!OpenInIde(path))
-        TellFailure(QStringLiteral("Nothing could open \"") + library::DisplayName(path)
-                    + QStringLiteral("\": neither the IDE nor an application of the desktop took the file."));
+    const QString failure = QStringLiteral("Nothing could open \"") + library::DisplayName(path)
+        + QStringLiteral("\": neither the IDE nor an application of the desktop took the file.");
+    if (!OpenInIde(path, TellLater(failure)))
+        TellFailure(failure);
 }
 
 // The dragged item goes into the folder it was dropped on, its example with it.
@@ -410,9 +423,10 @@ void Dispatcher::OpenExample(int)
 void Dispatcher::OpenFolder(int)
 {
     const std::string folder = window_.Tree().GetSelectedFolder();
-    if (!RunOrOpen(folder))
-        TellFailure(QStringLiteral("Nothing could open the folder \"") + library::DisplayName(folder)
-                    + QStringLiteral("\": the desktop has no application for folders."));
+    const QString failure = QStringLiteral("Nothing could open the folder \"") + library::DisplayName(folder)
+        + QStringLiteral("\": the desktop has no application for folders.");
+    if (!RunOrOpen(folder, TellLater(failure)))
+        TellFailure(failure);
 }
 
 // The paste may tell the user that Quillbox is no tool, in a box of its own,
@@ -496,7 +510,8 @@ void Dispatcher::ShowAbout(int)
 
 void Dispatcher::OpenWebsite(int)
 {
-    if (!RunOrOpen(version::kWebsite))
-        TellFailure(QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
-                    + QStringLiteral(": the desktop has no web browser for it."));
+    const QString failure = QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
+        + QStringLiteral(": the desktop has no web browser for it.");
+    if (!RunOrOpen(version::kWebsite, TellLater(failure)))
+        TellFailure(failure);
 }

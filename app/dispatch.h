@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,8 @@ private:
     library::FileOperations Operations();
     // A failure of a command, in a message box over the window.
     void TellFailure(const QString& text);
+    // The same, for the desktop's opener giving up after it was started.
+    std::function<void()> TellLater(const QString& text);
     // Opens a library file in the IDE, and says so when nothing took it.
     void Open(const std::string& path);
     void Refresh();

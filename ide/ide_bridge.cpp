@@ -105,19 +105,19 @@ private:
 
 } // namespace
 
-bool RunOrOpen(const std::string& target)
+bool RunOrOpen(const std::string& target, platform::OpenFailedLater failedLater)
 {
-    return platform::StartProgram(target) || platform::OpenWithDesktop(target);
+    return platform::StartProgram(target) || platform::OpenWithDesktop(target, std::move(failedLater));
 }
 
-bool OpenInIde(const std::string& path)
+bool OpenInIde(const std::string& path, platform::OpenFailedLater failedLater)
 {
     // Files from archives and clones often keep an execute bit; a library
     // file is a document whatever its permissions, so it is only ever opened.
     const std::string ide = platform::EnvironmentVariable("PB_TOOL_IDE");
     if (!ide.empty() && platform::StartProgramWith(ide, path))
         return true;
-    return platform::OpenFileWithDesktop(path);
+    return platform::OpenFileWithDesktop(path, std::move(failedLater));
 }
 
 PasteResult PasteIntoIde(const QString& text, const PasteLimits& limits, PasteBackend& desktop)

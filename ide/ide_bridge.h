@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ide/paste_backend.h"
+#include "platform/shell.h"
 
 #include <QString>
 
@@ -31,15 +32,17 @@ struct PasteLimits {
 
 // Starts the target as a program when it is an executable file, and
 // otherwise opens it (a file, folder or web address) the desktop's way.
-// False when neither happened. Not for library files: see OpenInIde.
-bool RunOrOpen(const std::string& target);
+// False when neither happened; failedLater is called when the desktop's
+// opener gives up after it was started. Not for library files: see OpenInIde.
+bool RunOrOpen(const std::string& target, platform::OpenFailedLater failedLater = {});
 
 // Opens a library file in the IDE, never starting the file itself: with the
 // IDE's program named in PB_TOOL_IDE, that program gets the file as its one
 // argument; otherwise the desktop's association for the file leads there.
 // False when nothing took the file: no IDE could be started and the desktop
-// has no opener or no application for it.
-bool OpenInIde(const std::string& path);
+// has no opener for it; failedLater is called when the desktop's opener was
+// started but found no application for the file.
+bool OpenInIde(const std::string& path, platform::OpenFailedLater failedLater = {});
 
 // Types the text into the IDE's editor through the clipboard and Ctrl+V, and
 // puts the user's clipboard text back afterwards (unless it could not be read

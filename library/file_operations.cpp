@@ -130,7 +130,9 @@ bool IsValidNewName(const QString& name)
     return true;
 }
 
-FileOperations::FileOperations(UserDialogs& dialogs) : FileOperations(dialogs, &::OpenInIde) {}
+FileOperations::FileOperations(UserDialogs& dialogs)
+    : FileOperations(dialogs, [](const std::string& path) { ::OpenInIde(path); })
+{}
 
 FileOperations::FileOperations(UserDialogs& dialogs, OpenFile openInIde)
     : dialogs_(dialogs), openInIde_(std::move(openInIde))

@@ -88,7 +88,8 @@ bool StartProgramWith(const std::string& program, const std::string& argument)
     return true;
 }
 
-bool OpenFileWithDesktop(const std::string& path)
+// The shell answers before it returns: nothing is told later.
+bool OpenFileWithDesktop(const std::string& path, OpenFailedLater)
 {
     const std::wstring wide = win32::Widen(path);
     // The shell's "open" of a program, a script or a link starts it: such a
@@ -103,7 +104,7 @@ bool OpenFileWithDesktop(const std::string& path)
     return result > 32;
 }
 
-bool OpenWithDesktop(const std::string& target)
+bool OpenWithDesktop(const std::string& target, OpenFailedLater)
 {
     const std::wstring wide = win32::Widen(target);
     if (wide.empty())

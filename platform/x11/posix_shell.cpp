@@ -3,11 +3,18 @@
 
 #include "platform/x11/posix_detached_start.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +42,71 @@ QUrl UrlOf(const std::string& target)
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
+// How long after its start the opener's failure is still the answer to the
+// user's request. An opener that finds no application says so at once; one
+// that runs the application in its own foreground returns when that ends,
+// and whatever it says then is no news about the request.
+constexpr qint64 kFailureCountsMs = 10000;
+
+// Hands the address to the desktop's opener. xdg-open is started as our child
+// and its exit status watched from the event loop, never waited for: it may
+// run the application itself and return only when that is closed. Without
+// xdg-open Qt's own search for a launcher decides, at once.
+bool OpenUrl(const QUrl& url, OpenFailedLater failedLater)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+
+    // The process object is never deleted while the opener runs: that would
+    // kill it. It deletes itself once the opener has ended and been reaped;
+    // one still running when Quillbox ends lives on by itself.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({QString::fromLatin1(url.toEncoded())});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setChildProcessModifier([] {
+        // Only async-signal-safe calls here: the child of a process with threads.
+        ::setsid();
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGCHLD, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    process->start();
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        return false;
+    }
+
+    auto tell = std::make_shared<OpenFailedLater>(std::move(failedLater));
+    QElapsedTimer started;
+    started.start();
+    // Told from the event loop, not from inside the process's signal: the
+    // message may run a dialog of its own.
+    auto failed = [tell, started] {
+        if (*tell && started.elapsed() < kFailureCountsMs)
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(*tell));
+        *tell = nullptr;
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            failed();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            failed();
+            process->deleteLater();
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 bool StartProgram(const std::string& path)
@@ -47,19 +119,19 @@ bool StartProgramWith(const std::string& program, const std::string& argument)
     return IsExecutableFile(program) && posix::StartDetached(program, {argument});
 }
 
-bool OpenFileWithDesktop(const std::string& path)
+bool OpenFileWithDesktop(const std::string& path, OpenFailedLater failedLater)
 {
     if (path.empty())
         return false;
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()));
+    return OpenUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()), std::move(failedLater));
 }
 
-bool OpenWithDesktop(const std::string& target)
+bool OpenWithDesktop(const std::string& target, OpenFailedLater failedLater)
 {
     if (target.empty())
         return false;
-    return QDesktopServices::openUrl(UrlOf(target));
+    return OpenUrl(UrlOf(target), std::move(failedLater));
 }
 
 } // namespace platform

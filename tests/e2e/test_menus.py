@@ -4,10 +4,11 @@ disabled items, so which item a key reaches shows which items are enabled."""
 
 import os
 import shutil
+import signal
 import unittest
 
 from harness import (AccessibilityBus, QuillboxTestCase, SAMPLE_LIBRARY, active_window, click, geometry,
-                     move_pointer, press_key, run, stand_in_opener, type_text, wait_for)
+                     holds_for, move_pointer, press_key, run, stand_in_opener, type_text, wait_for)
 
 
 def read_text(path):
@@ -55,6 +56,25 @@ class MenuTestCase(QuillboxTestCase):
         press_key(dialog, "ctrl+a")
         type_text(name)
         press_key(dialog, "Return")
+
+    def previews(self):
+        """The text of the Source and the Example preview, in the tabs' order:
+        the pages lie beside the tabs. Each is asked for within its length
+        only (asked past its end, a preview's accessibility can stall)."""
+        pyatspi = self.bus.pyatspi
+        frame = wait_for(lambda: self.bus.find("Quillbox", "Quillbox", "frame"), what="the main window")
+        tabs = pyatspi.findDescendant(frame, lambda node: node.getRoleName() == "page tab list")
+        pages = next(node for node in tabs.parent if node.getRoleName() == "layered pane")
+        texts = []
+        for page in pages:
+            preview = page if page.getRoleName() == "text" else \
+                pyatspi.findDescendant(page, lambda node: node.getRoleName() == "text")
+            text = preview.queryText()
+            texts.append(text.getText(0, text.characterCount))
+        return texts
+
+    def wait_for_previews(self, source, example):
+        wait_for(lambda: self.previews() == [source, example], what="the previews to show %r" % source)
 
     def message(self, text):
         """Waits for the message box that says text, and closes it."""
@@ -128,6 +148,27 @@ class Failures(MenuTestCase):
         click(*self.bus.wait_centre("Quillbox", "Website"))
         self.message("Nothing could open the website https://quillbox.example.org/: the desktop has no web browser "
                      "for it.")
+
+        # An opener that is found, started, and gives up: that is told too.
+        opener = os.path.join(empty_bin, "xdg-open")
+        asked = os.path.join(self.home, "asked.txt")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s %%s\\n" "$$" "$*" >> "%s"\nexit 3\n' % asked)
+        os.chmod(opener, 0o755)
+        self.menu_on("Vector.pb", "Down", "Return")  # Open Source
+        self.message('Nothing could open "%s": neither the IDE nor an application of the desktop took the file.'
+                     % entry)
+        self.assertEqual(len(read_text(asked).splitlines()), 1)
+
+        # One that runs the application in its own foreground does not return
+        # for now: no word of it, and Quillbox goes on.
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s %%s\\n" "$$" "$*" >> "%s"\nexec /bin/sleep 600\n' % asked)
+        self.menu_on("Vector.pb", "Down", "Return")  # Open Source
+        lines = wait_for(lambda: read_text(asked).splitlines()[1:], what="the opener started again")
+        self.addCleanup(os.kill, int(lines[0].split()[0]), signal.SIGKILL)
+        self.assertEqual(lines[0].split()[1], "file://" + entry)
+        self.assertTrue(holds_for(lambda: self.q.windows() == [self.main]), "no message while the opener runs")
         self.assertIsNone(self.q.proc.poll())
 
 
@@ -137,7 +178,8 @@ class TreeState(MenuTestCase):
         for folder in ("Outer", os.path.join("Outer", "Inner")):
             os.makedirs(os.path.join(self.library, folder))
         names = ["A%02d.pb" % i for i in range(8)] + ["Z%02d.pb" % i for i in range(40)]
-        names += [os.path.join("Outer", n) for n in ("Net.pbi", "Web.pbi", "Zip.pbi")]
+        names += [os.path.join("Outer", n) for n in ("Net.pbi", "Net_Example.pbi", "Web.pbi", "Web_Example.pbi",
+                                                     "Zip.pbi")]
         for name in names:
             with open(os.path.join(self.library, name), "wb") as f:
                 f.write(b"; " + name.encode() + b"\r\n")
@@ -163,10 +205,13 @@ class TreeState(MenuTestCase):
         self.assertEqual(self.top("Zip.pbi"), place)
 
         self.menu_on("Net.pbi", "Up", "Return")  # Delete
-        press_key(self.q.message_box(), "y")
+        box = self.q.message_box()
+        self.wait_for_previews("; Outer/Net.pbi\r\n", "; Outer/Net_Example.pbi\r\n")
+        press_key(box, "y")
         wait_for(lambda: self.bus.find("Quillbox", "Net.pbi", "table cell") is None, what="Net.pbi gone")
-        # The next sibling takes the selection.
+        # The next sibling takes the selection, and both tabs show it.
         wait_for(lambda: self.selected("Www.pbi"), what="the neighbour selected")
+        self.wait_for_previews("; Outer/Web.pbi\r\n", "; Outer/Web_Example.pbi\r\n")
         # One row fewer above Zip.pbi, and nothing else moved.
         self.assertLess(self.top("Zip.pbi"), place)
         place = self.top("Zip.pbi")

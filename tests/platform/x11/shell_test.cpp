@@ -1,9 +1,11 @@
 // Starting programs: only executable regular files start, and a started program is nobody's zombie.
+// Opening the desktop's way: an opener that gives up after its start is heard of.
 #include "platform/shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -66,6 +68,51 @@ TEST(StartProgram, StartsOnlyExecutableRegularFiles)
     while (!QFile::exists(marker) && clock.elapsed() < 20000)
         QThread::msleep(10);
     EXPECT_TRUE(QFile::exists(marker));
+}
+
+// The opener is our child until it ends: once the kernel lists no child of
+// ours, it has been reaped and whatever its end set going is queued.
+void RunEventsUntilNoChildIsLeft()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Children().isEmpty() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+TEST(OpenWithDesktop, AnOpenerThatGivesUpIsHeardOfAndOneThatOpensIsNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()));
+    const QString asked = folder.filePath(QStringLiteral("asked"));
+    struct Case {
+        const char* name;
+        QByteArray end;
+        bool told;
+    };
+    const Case cases[] = {
+        {"no application for it", "exit 3", true},
+        {"the action failed", "exit 4", true},
+        {"the file is missing", "exit 2", true},
+        {"killed", "kill -KILL $$", true},
+        {"opened", "exit 0", false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(asked);
+        WriteScript(folder.filePath(QStringLiteral("xdg-open")),
+                    "printf '%s' \"$1\" > '" + asked.toUtf8() + "'\n" + c.end + "\n", true);
+        int told = 0;
+        EXPECT_TRUE(platform::OpenWithDesktop("https://quillbox.example.org/?a=1", [&told] { ++told; })) << c.name;
+        RunEventsUntilNoChildIsLeft();
+        EXPECT_EQ(told, c.told ? 1 : 0) << c.name;
+        QFile file(asked);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), QByteArray("https://quillbox.example.org/?a=1")) << c.name;
+    }
+    qputenv("PATH", savedPath);
 }
 
 } // namespace
