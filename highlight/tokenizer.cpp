@@ -105,6 +105,18 @@ const KeywordEntry* CommentMark(ViewState& state, const unsigned char* text, int
     return nullptr;
 }
 
+// Kept out of line, so that nothing lives across the call: inlined into the
+// tokenizer, or called from it with the token held, it cost every token of
+// the pass a register saved and restored.
+[[gnu::noinline]] Token CommentToken(ViewState& state, const unsigned char* text, int count, const KeywordEntry* entry)
+{
+    Token token{CommentLength(text, count), entry->style, entry};
+    // The comment keeps its style; only its count for folding changes.
+    if (const KeywordEntry* mark = CommentMark(state, text, token.length))
+        token.entry = mark;
+    return token;
+}
+
 Token SeparatorToken(ViewState& state, const unsigned char* text, int count, const KeywordEntry* entry)
 {
     state.pendingStyle = kStyleDefault;
@@ -120,12 +132,7 @@ Token SeparatorToken(ViewState& state, const unsigned char* text, int count, con
     case StringDelimiter:
         token.length = DelimitedLength(text, count, static_cast<unsigned char>(entry->closing));
         break;
-    case LineComment:
-        token.length = CommentLength(text, count);
-        // The comment keeps its style; only its count for folding changes.
-        if (const KeywordEntry* mark = CommentMark(state, text, token.length))
-            token.entry = mark;
-        break;
+    case LineComment: return CommentToken(state, text, count, entry);
     case Prefix:
         if (!IsBlank(text[1]))
             state.pendingStyle = entry->style;
