@@ -70,6 +70,8 @@ int RunQuillbox(int argc, char** argv)
         return ReportUnexpectedError(toolkitArguments.Count(), toolkitArguments.Values());
 
     QApplication app(toolkitArguments.Count(), toolkitArguments.Values());
+    // Before any window: a screen reader learns the program's name from its first.
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
     const WindowMode mode =
         platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone : WindowMode::Tool;
     // Without a folder, or with a wrong one, there is nothing to show: one box
@@ -86,7 +88,6 @@ int RunQuillbox(int argc, char** argv)
     // and the tree takes the result when it is made. Begun any earlier, the
     // reading slowed the toolkit's own start by more than it saved.
     library::BeginEarlyScan(libraryFolder);
-    QApplication::setApplicationName(QStringLiteral("Quillbox"));
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 
