@@ -35,9 +35,9 @@ QString Where()
 }
 
 // One box that says what is wrong and offers the chooser; false when the user closes it instead.
-bool AskToChoose(const QString& text)
+bool AskToChoose(const QString& text, QMessageBox::Icon icon)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"), text, QMessageBox::NoButton);
+    QMessageBox box(icon, QStringLiteral("Quillbox"), text, QMessageBox::NoButton);
     QPushButton* choose = box.addButton(QStringLiteral("Choose Folder..."), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Close);
     box.setDefaultButton(choose);
@@ -119,7 +119,10 @@ LibraryResolution ResolveLibraryFolder(const std::string& argument, const QStrin
 
     const QString text = leadingText.isEmpty() ? LibraryProblemText(judgement)
                                                : leadingText + QStringLiteral("\n\n") + LibraryProblemText(judgement);
-    if (!AskToChoose(text))
+    // No folder at all is the usual first start, not a fault.
+    const QMessageBox::Icon icon =
+        judgement.problem == LibraryProblem::NotGiven ? QMessageBox::Information : QMessageBox::Warning;
+    if (!AskToChoose(text, icon))
         return {{}, true};
     const QString start = QString::fromStdString(StartFolderFor(judgement, RememberedLibraryFolder()));
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Choose the Library Folder"),
