@@ -5,8 +5,10 @@ Quillbox.ini for the next start without a folder."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -74,8 +76,16 @@ class LibraryChoiceUnderWine(unittest.TestCase):
         # Wine 8 gives the focus to the IDE as the chooser closes, and Quillbox's
         # borderless window, shown after, does not get it back: the user's
         # click is what brings Quillbox forward there.
+        # The click that activates the window may cost the double-click there,
+        # and the user then double-clicks again.
         x, y, _, _ = geometry(window)
-        click(x + 40, y + 9, repeat=2)
+        deadline = time.monotonic() + WINE_TIMEOUT
+        while proc.poll() is None and time.monotonic() < deadline:
+            click(x + 40, y + 9, repeat=2)
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         line = 'XIncludeFile "%s\\OnlyHere.pbi"' % windows_path(self.library)
         wait_for(lambda: (read_or_none(self.status + ".text") or b"").startswith(line.encode()),
