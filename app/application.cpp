@@ -4,6 +4,7 @@
 #include "app/dispatch.h"
 #include "app/find_field.h"
 #include "app/fault_report.h"
+#include "app/library_choice.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "highlight/highlighter.h"
@@ -68,15 +69,25 @@ int RunQuillbox(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], kReportFaultArgument) == 0)
         return ReportUnexpectedError(toolkitArguments.Count(), toolkitArguments.Values());
 
-    const std::string libraryFolder = platform::LibraryFolderArgument(argc, argv);
-
     QApplication app(toolkitArguments.Count(), toolkitArguments.Values());
+    // Before any window: a screen reader learns the program's name from its first.
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    const WindowMode mode =
+        platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone : WindowMode::Tool;
+    // Without a folder, or with a wrong one, there is nothing to show: one box
+    // says so (with the stand-alone warning in it when started by hand) and
+    // offers the chooser; choosing none ends Quillbox rather than open an empty window.
+    const LibraryResolution library =
+        ResolveLibraryFolder(platform::LibraryFolderArgument(argc, argv),
+                             mode == WindowMode::StandAlone ? MainWindow::NotAToolText() : QString());
+    if (library.folder.empty())
+        platform::EndProcessNow();
+    const std::string& libraryFolder = library.folder;
     // Reading the library takes about as long as building the window, much
     // of which waits on the X server and the accessibility bus: both at once,
     // and the tree takes the result when it is made. Begun any earlier, the
     // reading slowed the toolkit's own start by more than it saved.
     library::BeginEarlyScan(libraryFolder);
-    QApplication::setApplicationName(QStringLiteral("Quillbox"));
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 
@@ -88,15 +99,15 @@ int RunQuillbox(int argc, char** argv)
     // Qt's tool window needs no hidden owner to stay off the task bar. The
     // IDE's window, once known, outlives the panel that lies above it.
     std::unique_ptr<QWindow> ideWindow;
-    const WindowMode mode =
-        platform::EnvironmentVariable("PB_TOOL_Scintilla").empty() ? WindowMode::StandAlone : WindowMode::Tool;
     MainWindow window(mode, libraryFolder);
 
     LoadToolSettings(window);
     if (QTreeView* tree = window.Tree().Control())
         ApplyIdePreferences(*tree);
 
-    window.PlaceOverIdeEditor();
+    // By hand, the library's box has said already that Quillbox is meant as a tool.
+    if (mode == WindowMode::Tool || !library.told)
+        window.PlaceOverIdeEditor();
     if (mode == WindowMode::StandAlone) {
         // Centre the outer size, clipped to the screen; the frame is not known
         // before the window is shown, so it is centred again once it is.

@@ -130,6 +130,11 @@ MainWindow::MainWindow(WindowMode mode, const std::string& libraryFolder)
 
 MainWindow::~MainWindow() = default;
 
+QString MainWindow::NotAToolText()
+{
+    return ForDisplay(kNotAToolText);
+}
+
 void MainWindow::CreateTabPanel()
 {
     tabPanel_ = new QTabWidget(client_);

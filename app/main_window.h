@@ -49,6 +49,8 @@ public:
     // Lays the window exactly over the IDE's current editor, or warns when
     // Quillbox was not started as a tool.
     void PlaceOverIdeEditor();
+    // That warning, for a start that has more to say in the same box.
+    static QString NotAToolText();
     // Lays the window exactly over a screen rectangle, even one smaller than
     // the minimum size; the minimum then grows back as the window does.
     void CoverScreenRect(const QRect& rect);

@@ -291,7 +291,8 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     textReady_ = false;
 
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    const std::string cacheFile = CacheFileOf(cacheFolder, root);
+    // Without a root there is no library to keep a cache of.
+    const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
     worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_] {
         auto built = std::make_shared<std::vector<IndexedEntry>>(LoadOrBuildEntries(root, paths, cacheFile, *cancel));
         if (cancel->load())

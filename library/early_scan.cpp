@@ -26,6 +26,8 @@ std::unique_ptr<EarlyScan>& Pending()
 
 void BeginEarlyScan(const std::string& folder)
 {
+    if (folder.empty())
+        return;
     auto scan = std::make_unique<EarlyScan>();
     scan->root = LibraryRootOf(folder);
     EarlyScan* target = scan.get();

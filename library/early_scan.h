@@ -9,7 +9,8 @@
 
 namespace library {
 
-// Begins scanning folder (the tree's root) in the background. One scan at a time.
+// Begins scanning folder (the tree's root) in the background. One scan at a
+// time; an empty folder begins none.
 void BeginEarlyScan(const std::string& folder);
 
 // The result of the early scan of root, waiting for it to finish; false when

@@ -59,13 +59,18 @@ private:
 
 void ScanLibrary(const std::string& folder, int level, std::vector<LibraryItem>& items)
 {
+    if (folder.empty())
+        return;
     LibraryScan(items).Scan(folder, level);
 }
 
 std::string LibraryRootOf(const std::string& folder)
 {
+    // No folder is no library: "" made "/" would read the whole drive.
+    if (folder.empty())
+        return {};
     std::string root = folder;
-    if (root.empty() || !platform::IsPathSeparator(root.back()))
+    if (!platform::IsPathSeparator(root.back()))
         root += platform::PathSeparator();
     return root;
 }

@@ -11,10 +11,11 @@ namespace library {
 // Appends the contents of folder (ending with "/") at level to items: each
 // folder followed by its own contents, entries only among the files. Every
 // folder is entered at most once, however many links lead to it. Touches
-// nothing but the file system and items, so it may run on any thread.
+// nothing but the file system and items, so it may run on any thread. An
+// empty folder names nothing and adds nothing.
 void ScanLibrary(const std::string& folder, int level, std::vector<LibraryItem>& items);
 
-// The root as the tree keeps it: always ending with "/".
+// The root as the tree keeps it: ending with "/", or "" when no folder is given.
 std::string LibraryRootOf(const std::string& folder);
 
 } // namespace library

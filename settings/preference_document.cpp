@@ -77,22 +77,35 @@ QString PreferenceDocument::ReadText(std::string_view key, const QString& defaul
 
 void PreferenceDocument::WriteInteger(std::string_view key, std::int32_t value)
 {
+    StoreValue(key, std::to_string(value));
+}
+
+bool PreferenceDocument::WriteText(std::string_view key, std::string_view text)
+{
+    if (text.find_first_of("\r\n") != std::string_view::npos || TrimPreferenceBlanks(text).size() != text.size())
+        return false;
+    StoreValue(key, std::string(text));
+    return true;
+}
+
+void PreferenceDocument::StoreValue(std::string_view key, std::string text)
+{
     if (!pendingGroup_.empty()) {
         entries_.push_back({Kind::GroupHeader, pendingGroup_, {}});
         currentGroup_ = entries_.size() - 1;
         pendingGroup_.clear();
     }
-    const std::string text = std::to_string(value);
     const std::size_t end = SectionEnd();
     for (std::size_t i = SectionBegin(); i < end; ++i) {
         if (entries_[i].kind == Kind::Key && PreferenceNamesMatch(entries_[i].name, key)) {
             entries_[i].name = key;
-            entries_[i].value = text;
+            entries_[i].value = std::move(text);
             modified_ = true;
             return;
         }
     }
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(end), {Kind::Key, std::string(key), text});
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(end),
+                    {Kind::Key, std::string(key), std::move(text)});
     // Keep an iteration standing on the same entry when the insertion lands before it.
     if (iterating_ && cursor_ != kNone && cursor_ >= end)
         ++cursor_;

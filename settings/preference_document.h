@@ -32,6 +32,10 @@ public:
     std::int32_t ReadInteger(std::string_view key, std::int32_t defaultValue) const;
     QString ReadText(std::string_view key, const QString& defaultValue) const;
     void WriteInteger(std::string_view key, std::int32_t value);
+    // Stores text (UTF-8) as the key's value. A text that would not read back
+    // the same (one with a line break, or blanks at either end) is refused:
+    // false, and nothing changes.
+    bool WriteText(std::string_view key, std::string_view text);
 
     bool ExamineKeys();
     bool NextKey();
@@ -46,6 +50,7 @@ private:
     std::size_t SectionBegin() const;
     std::size_t SectionEnd() const;
     const PreferenceEntry* CursorKey() const;
+    void StoreValue(std::string_view key, std::string value);
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 

@@ -60,6 +60,18 @@ bool PreferenceFile::CreatePreferenceFile(const std::string& path)
     return true;
 }
 
+bool PreferenceFile::UpdatePreferenceFile(const std::string& path)
+{
+    std::string bytes;
+    const bool readable = platform::ReadFileBytes(path, bytes, kMostFileBytes);
+    if (!CreatePreferenceFile(path))
+        return false;
+    if (readable)
+        document_ = PreferenceDocument::FromFileBytes(bytes);
+    updating_ = true;
+    return true;
+}
+
 bool PreferenceFile::SelectGroup(std::string_view name)
 {
     return document_.SelectGroup(name);
@@ -78,6 +90,11 @@ QString PreferenceFile::ReadText(std::string_view key, const QString& defaultVal
 void PreferenceFile::WriteInteger(std::string_view key, std::int32_t value)
 {
     document_.WriteInteger(key, value);
+}
+
+bool PreferenceFile::WriteText(std::string_view key, std::string_view text)
+{
+    return document_.WriteText(key, text);
 }
 
 bool PreferenceFile::ExamineKeys()
@@ -104,9 +121,10 @@ void PreferenceFile::ClosePreferenceFile()
 {
     // A created file is emptied even when nothing was written to it, as a
     // created file always is; only the moment of replacing moves to here.
-    if (created_)
+    if (created_ && (document_.IsModified() || !updating_))
         platform::WriteFileAtomically(path_, document_.IsModified() ? document_.ToFileBytes() : std::string());
     path_.clear();
     document_ = PreferenceDocument();
     created_ = false;
+    updating_ = false;
 }

@@ -28,12 +28,18 @@ public:
     // written, when its folder does not exist or cannot be written to. The old file
     // is left as it is until the close writes the new content in one step.
     bool CreatePreferenceFile(const std::string& path);
+    // As CreatePreferenceFile, but the new file starts with the old one's
+    // entries (none when it cannot be read), and the close replaces the file
+    // only when something was written.
+    bool UpdatePreferenceFile(const std::string& path);
 
     // Empty name: the top level. True when the group exists (or the name is empty).
     bool SelectGroup(std::string_view name);
     std::int32_t ReadInteger(std::string_view key, std::int32_t defaultValue);
     QString ReadText(std::string_view key, const QString& defaultValue);
     void WriteInteger(std::string_view key, std::int32_t value);
+    // False, and nothing written, for a text that would not read back the same.
+    bool WriteText(std::string_view key, std::string_view text);
 
     bool ExamineKeys();
     bool NextKey();
@@ -47,4 +53,5 @@ private:
     std::string path_;
     PreferenceDocument document_;
     bool created_ = false;
+    bool updating_ = false;
 };

@@ -1,8 +1,14 @@
-// Loading and saving the splitter, tab, double-click action and tree selection.
+// Loading and saving the splitter, tab, double-click action and tree selection, and the remembered library.
 #include "settings/tool_settings.h"
 
 #include "settings/app_data_folder.h"
 #include "settings/preference_file.h"
+
+namespace {
+
+constexpr const char* kLibraryFolderKey = "LibraryFolder";
+
+} // namespace
 
 void LoadToolSettings(ToolSettingsHost& host)
 {
@@ -21,6 +27,9 @@ void LoadToolSettings(ToolSettingsHost& host)
 void SaveToolSettings(const ToolSettingsHost& host)
 {
     const int splitter = host.SplitterPosition();
+    // The save writes the file anew: the library chosen at an earlier start
+    // goes into it again.
+    const std::string library = RememberedLibraryFolder();
     PreferenceFile file;
     if (!file.CreatePreferenceFile(ToolSettingsPath()))
         return;
@@ -35,5 +44,23 @@ void SaveToolSettings(const ToolSettingsHost& host)
         }
     }
     file.WriteInteger("TreeListGadgetState", host.SelectedTreeIndex());
+    if (!library.empty())
+        file.WriteText(kLibraryFolderKey, library);
     file.ClosePreferenceFile();
+}
+
+std::string RememberedLibraryFolder()
+{
+    PreferenceFile file;
+    file.OpenPreferenceFile(ToolSettingsPath());
+    return file.ReadText(kLibraryFolderKey, QString()).toStdString();
+}
+
+bool RememberLibraryFolder(const std::string& folder)
+{
+    PreferenceFile file;
+    if (folder.empty() || !file.UpdatePreferenceFile(ToolSettingsPath()) || !file.WriteText(kLibraryFolderKey, folder))
+        return false;
+    file.ClosePreferenceFile();
+    return true;
 }

@@ -1,5 +1,7 @@
-// The four pieces of window state kept from one run to the next in the tool's settings file.
+// The window state kept from one run to the next in the tool's settings file, and the library chosen in Quillbox.
 #pragma once
+
+#include <string>
 
 // What the settings need from the main window; the window implements it, tests fake it.
 class ToolSettingsHost {
@@ -23,5 +25,14 @@ public:
 // Restores the saved state at start-up; a missing or unreadable file gives the defaults.
 void LoadToolSettings(ToolSettingsHost& host);
 
-// Saves the state; when the file cannot be written the state is lost silently.
+// Saves the state, keeping the remembered library; when the file cannot be
+// written the state is lost silently.
 void SaveToolSettings(const ToolSettingsHost& host);
+
+// The library folder chosen in Quillbox for starts that name none, "" when none is kept.
+std::string RememberedLibraryFolder();
+
+// Keeps folder as that library at once, the rest of the file as it is. False
+// when the settings folder cannot be written to, or the path cannot be kept
+// in the file (a line break, or blanks at either end).
+bool RememberLibraryFolder(const std::string& folder);

@@ -1,6 +1,7 @@
 // The index read from files: decoding as the preview, what is not read, and the worker's hand-over.
 #include "find/find_index.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,19 @@ TEST(FindIndex, NamesMatchAtOnceTextOnceReady)
     EXPECT_TRUE(index.TextReady());
     ASSERT_EQ(index.Find("httpget").size(), 1u);
     EXPECT_EQ(index.Find("httpget")[0].first, MatchKind::DeclaredName);
+}
+
+TEST(FindIndex, NoLibraryKeepsNoCache)
+{
+    QTemporaryDir dir;
+    const std::string cacheFolder = dir.path().toStdString() + "/cache/";
+    ::mkdir(cacheFolder.c_str(), 0700);
+    FindIndex index;
+    QSignalSpy ready(&index, &FindIndex::Ready);
+    index.Rebuild("", {}, cacheFolder);
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+    EXPECT_TRUE(index.Find("x").empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(cacheFolder)).isEmpty()) << "a cache for no folder";
 }
 
 TEST(FindIndex, TypingFindsWhatAFreshSearchFinds)

@@ -1,5 +1,7 @@
 // The SourceTree on a small fixture library: scan order and levels, queries, Refresh.
 #include "library/source_tree.h"
+#include "library/early_scan.h"
+#include "library/library_scan.h"
 #include "tests/library/tree_items.h"
 
 #include <QAbstractItemModelTester>
@@ -335,6 +337,25 @@ TEST_F(SourceTreeTest, MissingRootGivesAnEmptyTree)
     EXPECT_EQ(tree->SelectedIndex(), -1);
     tree->Refresh();
     EXPECT_EQ(tree->ItemCount(), 0);
+}
+
+// No folder is no library: never the drive's root, nor the working folder.
+TEST(LibraryRoot, NoFolderReadsNothing)
+{
+    EXPECT_EQ(library::LibraryRootOf(""), "");
+    std::vector<library::LibraryItem> items;
+    library::ScanLibrary("", 0, items);
+    EXPECT_TRUE(items.empty());
+    library::BeginEarlyScan("");
+    EXPECT_FALSE(library::TakeEarlyScan("", items));
+    EXPECT_FALSE(library::TakeEarlyScan(library::LibraryRootOf("/"), items));
+
+    QWidget window;
+    SourceTree tree(2, &window, "");
+    EXPECT_EQ(tree.GetRootFolder(), "");
+    EXPECT_EQ(tree.ItemCount(), 0);
+    tree.Refresh();
+    EXPECT_EQ(tree.ItemCount(), 0);
 }
 
 } // namespace

@@ -182,6 +182,37 @@ TEST(PreferenceDocument, WriteIntegerReplacesOrInsertsInTheSection)
     }
 }
 
+TEST(PreferenceDocument, WriteTextStoresOnlyWhatReadsBackTheSame)
+{
+    struct TextWrite {
+        const char* name;
+        std::string before;
+        std::string text;
+        bool stored;
+        std::string after; // the written file without its leading mark and empty line
+    };
+    const std::vector<TextWrite> rows = {
+        {"Inserted", "A = 1\r\n[G]\r\n", "/home/me/Snippets", true, "A = 1\r\nX = /home/me/Snippets\r\n[G]\r\n"},
+        {"ReplacesTheOldValue", "x = old\r\n", "C:\\Snippets\\", true, "X = C:\\Snippets\\\r\n"},
+        {"InnerBlanksEqualsAndUtf8Kept", "", "/a b = c/\xC3\xA9t\xC3\xA9", true, "X = /a b = c/\xC3\xA9t\xC3\xA9\r\n"},
+        {"LineFeedRefused", "X = old\r\n", "/a\nB = 1", false, "X = old\r\n"},
+        {"CarriageReturnRefused", "X = old\r\n", "/a\r", false, "X = old\r\n"},
+        {"LeadingBlankRefused", "X = old\r\n", " /a", false, "X = old\r\n"},
+        {"TrailingTabRefused", "X = old\r\n", "/a\t", false, "X = old\r\n"},
+    };
+    for (const TextWrite& row : rows) {
+        PreferenceDocument document = PreferenceDocument::FromFileBytes(row.before);
+        EXPECT_EQ(document.WriteText("X", row.text), row.stored) << row.name;
+        EXPECT_EQ(document.IsModified(), row.stored) << row.name;
+        EXPECT_EQ(document.ToFileBytes(), "\xEF\xBB\xBF\r\n" + row.after) << row.name;
+        // What was stored comes back byte for byte from the written file.
+        if (row.stored) {
+            const PreferenceDocument reread = PreferenceDocument::FromFileBytes(document.ToFileBytes());
+            EXPECT_EQ(reread.ReadText("X", QString()).toStdString(), row.text) << row.name;
+        }
+    }
+}
+
 TEST(PreferenceDocument, InsertingDuringIterationKeepsTheCursor)
 {
     PreferenceDocument document = PreferenceDocument::FromFileBytes("A = 1\r\n[G]\r\nB = 2\r\nC = 3\r\n");

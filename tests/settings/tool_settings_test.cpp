@@ -130,6 +130,46 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
               "TreeListGadgetState = -1\r\n");
 }
 
+TEST(ToolSettings, RememberedLibraryIsKeptAtOnceAndThroughEverySave)
+{
+    TemporaryHome home;
+    platform::CreateFolder(TemporaryHome::SettingsFolder());
+    EXPECT_EQ(RememberedLibraryFolder(), "");
+
+    // Kept at once, beside whatever the file held; the window state is untouched.
+    TemporaryHome::Write(ToolSettingsPath(), "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\n[Other]\r\nA = 1\r\n");
+    ASSERT_TRUE(RememberLibraryFolder("/home/me/My Snippets"));
+    EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+              "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nLibraryFolder = /home/me/My Snippets\r\n[Other]\r\nA = 1\r\n");
+    EXPECT_EQ(RememberedLibraryFolder(), "/home/me/My Snippets");
+
+    // The save writes the file anew, and the library with it.
+    FakeHost host;
+    host.splitter = 300;
+    host.tab = 0;
+    host.treeIndex = 2;
+    SaveToolSettings(host);
+    EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+              "\xEF\xBB\xBF\r\nSplitterGadget = 300\r\nPanelGadgetState = 0\r\nTreeListGadgetState = 2\r\n"
+              "LibraryFolder = /home/me/My Snippets\r\n");
+    EXPECT_EQ(RememberedLibraryFolder(), "/home/me/My Snippets");
+
+    // A later choice replaces it; a path the file cannot hold leaves it as it was.
+    ASSERT_TRUE(RememberLibraryFolder("/srv/library"));
+    EXPECT_EQ(RememberedLibraryFolder(), "/srv/library");
+    for (const char* unkept : {"", "/a\nSplitterGadget = 1", " /leading", "/trailing "}) {
+        const std::string before = TemporaryHome::Read(ToolSettingsPath());
+        EXPECT_FALSE(RememberLibraryFolder(unkept)) << unkept;
+        EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()), before) << unkept;
+    }
+
+    // Without a settings folder nothing is kept, and nothing is made.
+    TemporaryHome bare;
+    EXPECT_FALSE(RememberLibraryFolder("/srv/library"));
+    EXPECT_EQ(platform::PathSize(TemporaryHome::SettingsFolder()), platform::kPathMissing);
+    EXPECT_EQ(RememberedLibraryFolder(), "");
+}
+
 TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
 {
     FakeHost host;
