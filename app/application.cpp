@@ -116,6 +116,7 @@ int RunQuillbox(int argc, char** argv)
     new FindField(window, dispatcher); // the window owns it
 
     window.show();
+    window.KeepCoveredRect();
     if (mode == WindowMode::StandAlone) {
         const QRect screen = window.screen()->availableGeometry();
         const QSize outer = window.frameGeometry().size().boundedTo(screen.size());

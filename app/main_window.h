@@ -41,9 +41,14 @@ public:
     // Lays the window exactly over the IDE's current editor, or warns when
     // Quillbox was not started as a tool.
     void PlaceOverIdeEditor();
-    // Lays the window exactly over a screen rectangle, even one smaller than
-    // the minimum size; the minimum then grows back as the window does.
+    // Lays the window exactly over a screen rectangle in device pixels, as
+    // the IDE's editor is measured, at any scale and on whichever screen
+    // holds it; even over one smaller than the minimum size, which then
+    // grows back as the window does.
     void CoverScreenRect(const QRect& rect);
+    // Puts the window back on the device pixels it covers: showing it lays
+    // it on Qt's rounded geometry again.
+    void KeepCoveredRect();
     // Loads both previews from the tree's selection.
     void LoadPreviews();
 
@@ -88,4 +93,7 @@ private:
     QMenu* entryMenu_ = nullptr;
     std::map<int, QAction*> items_;
     bool menuBarShown_ = false;
+    // What CoverScreenRect was given, in device pixels, and its screen's ratio.
+    QRect coveredRect_;
+    qreal coveredRatio_ = 1.0;
 };

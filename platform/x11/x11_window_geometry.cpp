@@ -5,7 +5,9 @@
 
 #include "platform/x11/x11_xcb.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace platform {
@@ -91,6 +93,56 @@ ScreenRect ForeignWindowRect(std::uint32_t window)
     rect.width = geometry->width;
     rect.height = geometry->height;
     return rect;
+}
+
+namespace {
+
+// WM_SIZE_HINTS: 18 CARD32 fields, the first one the flags of those given.
+constexpr std::uint32_t kSizeHintsFields = 18;
+constexpr std::uint32_t kUserPosition = 1u << 0;
+constexpr std::uint32_t kUserSize = 1u << 1;
+constexpr std::uint32_t kResizeIncrement = 1u << 6;
+constexpr int kHintsX = 1, kHintsY = 2, kHintsWidth = 3, kHintsHeight = 4;
+
+// A scaled Qt asks for resizing in steps of its ratio, which a window manager
+// applies to every placement too: at 2 the editor's odd pixel would be cut
+// off. The panel covers whatever the editor measures, so it asks for no steps,
+// and names the rectangle it is placed on.
+void HintExactRect(xcb_connection_t* c, xcb_window_t window, const ScreenRect& rect)
+{
+    std::uint32_t hints[kSizeHintsFields] = {};
+    auto reply = Owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kSizeHintsFields),
+        nullptr));
+    if (reply != nullptr && reply->format == 32) {
+        const auto count = std::min<std::uint32_t>(xcb_get_property_value_length(reply.get()) / 4, kSizeHintsFields);
+        std::memcpy(hints, xcb_get_property_value(reply.get()), count * sizeof(std::uint32_t));
+    }
+    hints[0] = (hints[0] & ~kResizeIncrement) | kUserPosition | kUserSize;
+    hints[kHintsX] = static_cast<std::uint32_t>(rect.x);
+    hints[kHintsY] = static_cast<std::uint32_t>(rect.y);
+    hints[kHintsWidth] = static_cast<std::uint32_t>(rect.width);
+    hints[kHintsHeight] = static_cast<std::uint32_t>(rect.height);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        kSizeHintsFields, hints);
+}
+
+} // namespace
+
+bool PlaceWindow(std::uint32_t window, const ScreenRect& rect)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == 0 || rect.IsEmpty())
+        return false;
+    HintExactRect(c, window, rect);
+    // Unmapped, the window takes this at once; mapped, the window manager is
+    // asked, as for any client's own move, and sees the hints first.
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y),
+                                    static_cast<std::uint32_t>(rect.width), static_cast<std::uint32_t>(rect.height)};
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    xcb_configure_window(c, window, mask, values);
+    return xcb_flush(c) > 0;
 }
 
 std::uint32_t TopLevelWindowOf(std::uint32_t window)
