@@ -1,0 +1,139 @@
+"""Quillbox on scaled X screens, scaled through QT_SCALE_FACTOR and through
+Xft.dpi in the X resources as desktops set it: the tool panel lies on the
+editor's very device pixels, its minimum size stays within them, and the
+menu bar's corner is measured in scaled pixels; the stand-alone window is
+800 x 600 scaled pixels, centred."""
+
+import codecs
+import contextlib
+import os
+import subprocess
+import unittest
+
+from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer, press_key, run,
+                     screen_size, screenshot, wait_for, window_property, windows)
+
+
+class EditorWindow:
+    """A plain window of a known device size in the IDE's editor's place
+    (xmessage takes any size it is given)."""
+
+    def __init__(self, width, height):
+        title = "quillbox-scaled-editor-%d-%dx%d" % (os.getpid(), width, height)
+        self.proc = subprocess.Popen(["xmessage", "-geometry", "%dx%d+351+207" % (width, height), "-title", title,
+                                      "editor"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: next(iter(windows("^%s$" % title)), None), what="the editor window")
+        wait_for(lambda: geometry(self.window)[2:] == (width, height), what="the editor window's size")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def _resources():
+    """The display's X resources as one string; None when it has none."""
+    out = run("xprop", "-root", "-notype", "RESOURCE_MANAGER", check=False)
+    if "=" not in out:
+        return None
+    quoted = out.split("=", 1)[1].strip()
+    return codecs.decode(quoted[1:-1], "unicode_escape")
+
+
+def _set_resources(text):
+    if text is None:
+        run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+    else:
+        run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text)
+
+
+@contextlib.contextmanager
+def xft_dpi(dpi):
+    """Xft.dpi set in the display's resources, as a desktop's scale setting
+    leaves it, and the old resources back afterwards: later tests share the display."""
+    if dpi is None:
+        yield
+        return
+    saved = _resources()
+    kept = [line for line in (saved or "").split("\n") if line and not line.startswith("Xft.dpi:")]
+    _set_resources("\n".join(kept + ["Xft.dpi:\t%d" % dpi]) + "\n")
+    try:
+        yield
+    finally:
+        _set_resources(saved)
+
+
+def minimum_size(window):
+    for line in window_property(window, "WM_NORMAL_HINTS").splitlines():
+        if "minimum size:" in line:
+            words = line.split()
+            return int(words[-3]), int(words[-1])
+    return None
+
+
+class ScaledScreens(QuillboxTestCase):
+    def test_tool_panel_lies_on_the_editors_device_pixels(self):
+        # Odd sizes have no exact scaled equivalent at 1.5 or 2; the small
+        # editor is below the minimum size at every scale.
+        cases = [
+            # name, Quillbox's environment, Xft.dpi, scale, editor size
+            ("QT_SCALE_FACTOR=1", {"QT_SCALE_FACTOR": "1"}, None, 1.0, (901, 601)),
+            ("QT_SCALE_FACTOR=1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, (901, 601)),
+            ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, (251, 199)),
+            ("Xft.dpi 144", {}, 144, 1.5, (251, 199)),
+            ("Xft.dpi 192", {}, 192, 2.0, (901, 601)),
+        ]
+        shots = os.path.join(self.home, "shots")
+        os.makedirs(shots)
+        for name, env, dpi, scale, size in cases:
+            with self.subTest(name), xft_dpi(dpi):
+                editor = EditorWindow(*size)
+                self.addCleanup(editor.stop)
+                q = self.start(env=dict(env, PB_TOOL_Scintilla=str(editor.window),
+                                        PB_TOOL_MainWindow=str(editor.window)))
+                target = geometry(editor.window)
+                main = wait_for(lambda: next((w for w in q.windows() if geometry(w) == target), None),
+                                what="Quillbox exactly over the editor %s" % (target,))
+
+                # The minimum holds the panel no larger than the editor, and
+                # to 300 scaled pixels where the editor is larger.
+                minimum = minimum_size(main)
+                for got, device in zip(minimum, size):
+                    self.assertLessEqual(got, device)
+                    self.assertGreaterEqual(got, min(device, round(300 * scale)) - scale)
+
+                # The menu bar's corner is 90 x 5 scaled pixels: a point past
+                # 90 x 5 device pixels but inside the scaled corner shows the bar,
+                # and the bar coming in leaves the panel where it is.
+                wait_for(lambda: active_window() == main, what="Quillbox to be active")
+                x, y, _, _ = target
+                move_pointer(x + size[0] - 10, y + size[1] - 10)
+                counter = [0]
+
+                def picture():
+                    counter[0] += 1
+                    return screenshot(main, os.path.join(shots, "%d.png" % counter[0]))
+
+                hidden = picture()
+                wait_for(lambda: picture() == hidden, what="a steady picture")
+                move_pointer(x + int(80 * scale), y + int(3 * scale))
+                wait_for(lambda: picture() != hidden, what="the menu bar")
+                self.assertTrue(holds_for(lambda: geometry(main) == target, duration=0.3),
+                                "the panel stays on the editor with its menu bar")
+
+                activate(editor.window)
+                self.assertEqual(q.wait_exit(), 0)
+                editor.stop()
+
+    def test_stand_alone_window_is_800_by_600_scaled_pixels_centred(self):
+        q = self.start(env={"QT_SCALE_FACTOR": "1.5"})
+        press_key(q.message_box(), "Return")
+        main = q.main_window(size=(1200, 900))
+        x, y, w, h = geometry(main)
+        sw, sh = screen_size()
+        self.assertLessEqual(abs((x + w / 2) - sw / 2), 8)
+        self.assertLessEqual(abs((y + h / 2) - sh / 2), 40)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
