@@ -4,14 +4,13 @@ editor's very device pixels, its minimum size stays within them, and the
 menu bar's corner is measured in scaled pixels; the stand-alone window is
 800 x 600 scaled pixels, centred."""
 
-import codecs
 import contextlib
 import os
 import subprocess
 import unittest
 
-from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer, press_key, run,
-                     screen_size, screenshot, wait_for, window_property, windows)
+from harness import (TIMEOUT, QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
+                     press_key, run, screen_size, screenshot, wait_for, window_property, windows)
 
 
 class EditorWindow:
@@ -31,36 +30,44 @@ class EditorWindow:
             self.proc.wait()
 
 
-def _resources():
-    """The display's X resources as one string; None when it has none."""
-    out = run("xprop", "-root", "-notype", "RESOURCE_MANAGER", check=False)
-    if "=" not in out:
-        return None
-    quoted = out.split("=", 1)[1].strip()
-    return codecs.decode(quoted[1:-1], "unicode_escape")
-
-
-def _set_resources(text):
-    if text is None:
-        run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
-    else:
-        run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text)
-
-
 @contextlib.contextmanager
-def xft_dpi(dpi):
-    """Xft.dpi set in the display's resources, as a desktop's scale setting
-    leaves it, and the old resources back afterwards: later tests share the display."""
+def display_with_xft_dpi(dpi):
+    """A private X server with openbox whose resources hold Xft.dpi, as a
+    desktop's scale setting leaves it, made the display of what the block
+    starts. A server of its own: a test ended half-way leaves no scale on
+    the display the other tests share."""
     if dpi is None:
         yield
         return
-    saved = _resources()
-    kept = [line for line in (saved or "").split("\n") if line and not line.startswith("Xft.dpi:")]
-    _set_resources("\n".join(kept + ["Xft.dpi:\t%d" % dpi]) + "\n")
+    read_end, write_end = os.pipe()
+    # -noreset: the server keeps its resources while no client is connected.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                               "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    window_manager = None
+    saved = os.environ.get("DISPLAY")
     try:
+        with os.fdopen(read_end, "rb") as numbers:
+            number = numbers.readline().strip().decode()
+        if not number.isdigit():
+            raise AssertionError("the private X server did not start")
+        os.environ["DISPLAY"] = ":" + number
+        window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
+                 what="openbox on the private X server")
+        run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", "Xft.dpi:\t%d\n" % dpi)
         yield
     finally:
-        _set_resources(saved)
+        if saved is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = saved
+        for proc in (window_manager, server):
+            if proc is not None and proc.poll() is None:
+                proc.terminate()
+                proc.wait(timeout=TIMEOUT)
 
 
 def minimum_size(window):
@@ -86,7 +93,7 @@ class ScaledScreens(QuillboxTestCase):
         shots = os.path.join(self.home, "shots")
         os.makedirs(shots)
         for name, env, dpi, scale, size in cases:
-            with self.subTest(name), xft_dpi(dpi):
+            with self.subTest(name), display_with_xft_dpi(dpi):
                 editor = EditorWindow(*size)
                 self.addCleanup(editor.stop)
                 q = self.start(env=dict(env, PB_TOOL_Scintilla=str(editor.window),
