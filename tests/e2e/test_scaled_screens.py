@@ -1,6 +1,7 @@
-"""Quillbox on scaled X screens, scaled through QT_SCALE_FACTOR and through
-Xft.dpi in the X resources as desktops set it: the tool panel lies on the
-editor's very device pixels, its minimum size stays within them, and the
+"""Quillbox on scaled X screens, scaled through QT_SCALE_FACTOR, through
+Xft.dpi in the X resources as desktops set it, and on two screens of
+different scales: the tool panel lies on the editor's very device pixels,
+its minimum size stays within them at the editor's screen's scale, and the
 menu bar's corner is measured in scaled pixels; the stand-alone window is
 800 x 600 scaled pixels, centred."""
 
@@ -9,6 +10,7 @@ import os
 import subprocess
 import unittest
 
+from randr_monitors import set_monitors
 from harness import (TIMEOUT, QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
                      press_key, run, screen_size, screenshot, wait_for, window_property, windows)
 
@@ -17,10 +19,10 @@ class EditorWindow:
     """A plain window of a known device size in the IDE's editor's place
     (xmessage takes any size it is given)."""
 
-    def __init__(self, width, height):
+    def __init__(self, left, width, height):
         title = "quillbox-scaled-editor-%d-%dx%d" % (os.getpid(), width, height)
-        self.proc = subprocess.Popen(["xmessage", "-geometry", "%dx%d+351+207" % (width, height), "-title", title,
-                                      "editor"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen(["xmessage", "-geometry", "%dx%d+%d+207" % (width, height, left), "-title",
+                                      title, "editor"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: next(iter(windows("^%s$" % title)), None), what="the editor window")
         wait_for(lambda: geometry(self.window)[2:] == (width, height), what="the editor window's size")
 
@@ -31,18 +33,19 @@ class EditorWindow:
 
 
 @contextlib.contextmanager
-def display_with_xft_dpi(dpi):
-    """A private X server with openbox whose resources hold Xft.dpi, as a
-    desktop's scale setting leaves it, made the display of what the block
-    starts. A server of its own: a test ended half-way leaves no scale on
-    the display the other tests share."""
-    if dpi is None:
+def private_display(screen):
+    """A private X server with openbox, made the display of what the block
+    starts: {"dpi": N} puts Xft.dpi in its resources, as a desktop's scale
+    setting leaves it; {"monitors": [...]} divides it into screens
+    (randr_monitors). A server of its own, so that a test ended half-way
+    leaves nothing behind on the display the other tests share."""
+    if screen is None:
         yield
         return
     read_end, write_end = os.pipe()
     # -noreset: the server keeps its resources while no client is connected.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-                               "-nolisten", "tcp", "-noreset"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen.get("size", "1600x1200")
+                               + "x24", "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     window_manager = None
@@ -53,11 +56,15 @@ def display_with_xft_dpi(dpi):
         if not number.isdigit():
             raise AssertionError("the private X server did not start")
         os.environ["DISPLAY"] = ":" + number
+        if "monitors" in screen:
+            set_monitors(os.environ["DISPLAY"], screen["monitors"])
         window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
                  what="openbox on the private X server")
-        run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", "Xft.dpi:\t%d\n" % dpi)
+        if "dpi" in screen:
+            run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                "Xft.dpi:\t%d\n" % screen["dpi"])
         yield
     finally:
         if saved is None:
@@ -82,19 +89,25 @@ class ScaledScreens(QuillboxTestCase):
     def test_tool_panel_lies_on_the_editors_device_pixels(self):
         # Odd sizes have no exact scaled equivalent at 1.5 or 2; the small
         # editor is below the minimum size at every scale.
+        # A desktop of two screens, 200 % on the left (the primary one) and
+        # 150 % on the right, with a small editor on the right one: its
+        # minimum size shows that the scale is the editor's screen's, not
+        # the primary one's.
+        two_screens = {"size": "2400x1200", "monitors": [("LEFT", 0, 0, 1000, 1200), ("RIGHT", 1000, 0, 1400, 1200)]}
         cases = [
-            # name, Quillbox's environment, Xft.dpi, scale, editor size
-            ("QT_SCALE_FACTOR=1", {"QT_SCALE_FACTOR": "1"}, None, 1.0, (901, 601)),
-            ("QT_SCALE_FACTOR=1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, (901, 601)),
-            ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, (251, 199)),
-            ("Xft.dpi 144", {}, 144, 1.5, (251, 199)),
-            ("Xft.dpi 192", {}, 192, 2.0, (901, 601)),
+            # name, Quillbox's environment, private display, scale, editor's left edge and size
+            ("QT_SCALE_FACTOR=1", {"QT_SCALE_FACTOR": "1"}, None, 1.0, (351, 901, 601)),
+            ("QT_SCALE_FACTOR=1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, (351, 901, 601)),
+            ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, (351, 251, 199)),
+            ("Xft.dpi 144", {}, {"dpi": 144}, 1.5, (351, 251, 199)),
+            ("Xft.dpi 192", {}, {"dpi": 192}, 2.0, (351, 901, 601)),
+            ("two screens", {"QT_SCREEN_SCALE_FACTORS": "LEFT=2;RIGHT=1.5"}, two_screens, 1.5, (1201, 251, 199)),
         ]
         shots = os.path.join(self.home, "shots")
         os.makedirs(shots)
-        for name, env, dpi, scale, size in cases:
-            with self.subTest(name), display_with_xft_dpi(dpi):
-                editor = EditorWindow(*size)
+        for name, env, display, scale, (left, *size) in cases:
+            with self.subTest(name), private_display(display):
+                editor = EditorWindow(left, *size)
                 self.addCleanup(editor.stop)
                 q = self.start(env=dict(env, PB_TOOL_Scintilla=str(editor.window),
                                         PB_TOOL_MainWindow=str(editor.window)))
@@ -103,11 +116,11 @@ class ScaledScreens(QuillboxTestCase):
                                 what="Quillbox exactly over the editor %s" % (target,))
 
                 # The minimum holds the panel no larger than the editor, and
-                # to 300 scaled pixels where the editor is larger.
-                minimum = minimum_size(main)
-                for got, device in zip(minimum, size):
+                # to 300 scaled pixels where the editor is larger (Qt rounds
+                # it to device pixels, at most a scaled pixel off).
+                for got, device in zip(minimum_size(main), size):
                     self.assertLessEqual(got, device)
-                    self.assertGreaterEqual(got, min(device, round(300 * scale)) - scale)
+                    self.assertLessEqual(abs(got - min(device, 300 * scale)), scale)
 
                 # The menu bar's corner is 90 x 5 scaled pixels: a point past
                 # 90 x 5 device pixels but inside the scaled corner shows the bar,
