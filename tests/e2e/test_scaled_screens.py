@@ -89,6 +89,7 @@ class ScaledScreens(QuillboxTestCase):
     def test_tool_panel_lies_on_the_editors_device_pixels(self):
         # Odd sizes have no exact scaled equivalent at 1.5 or 2; the small
         # editor is below the minimum size at every scale.
+        #
         # A desktop of two screens, 200 % on the left (the primary one) and
         # 150 % on the right, with a small editor on the right one: its
         # minimum size shows that the scale is the editor's screen's, not
