@@ -315,9 +315,12 @@ void MainWindow::CoverScreenRect(const QRect& rect)
     // get a window hanging over its sides. The old minimum goes first, as
     // Qt would resize the window to the new one before it is placed.
     setMinimumSize(0, 0);
-    // Qt's rounded geometry first, which also takes the window to the
-    // editor's screen and its scale; then the device pixels themselves,
-    // which that screen no longer rescales.
+    // The editor's screen first: a window that Qt moves to another screen
+    // later asks the window manager again for its sizes at the new scale,
+    // which undoes the exact placement. Then Qt's rounded geometry, and last
+    // the device pixels themselves.
+    if (index >= 0)
+        setScreen(screens[index]);
     setGeometry(ToScaled(rect, scale));
     KeepCoveredRect();
     setMinimumSize(MinimumWithin(rect.size(), scale.ratio, kMinimumSize));
