@@ -113,8 +113,11 @@ class ScaledScreens(QuillboxTestCase):
                 q = self.start(env=dict(env, PB_TOOL_Scintilla=str(editor.window),
                                         PB_TOOL_MainWindow=str(editor.window)))
                 target = geometry(editor.window)
-                main = wait_for(lambda: next((w for w in q.windows() if geometry(w) == target), None),
-                                what="Quillbox exactly over the editor %s" % (target,))
+                try:
+                    main = wait_for(lambda: next((w for w in q.windows() if geometry(w) == target), None),
+                                    what="Quillbox exactly over the editor %s" % (target,))
+                except AssertionError as e:
+                    raise AssertionError("%s; Quillbox's windows lie at %s" % (e, [geometry(w) for w in q.windows()]))
 
                 # The minimum holds the panel no larger than the editor, and
                 # to 300 scaled pixels where the editor is larger (Qt rounds
@@ -135,8 +138,15 @@ class ScaledScreens(QuillboxTestCase):
                     counter[0] += 1
                     return screenshot(main, os.path.join(shots, "%d.png" % counter[0]))
 
-                hidden = picture()
-                wait_for(lambda: picture() == hidden, what="a steady picture")
+                # Two pictures alike in a row: the panel has painted.
+                last = [picture()]
+
+                def steady():
+                    now, before = picture(), last[0]
+                    last[0] = now
+                    return now if now == before else None
+
+                hidden = wait_for(steady, what="a steady picture")
                 move_pointer(x + int(80 * scale), y + int(3 * scale))
                 wait_for(lambda: picture() != hidden, what="the menu bar")
                 self.assertTrue(holds_for(lambda: geometry(main) == target, duration=0.3),
