@@ -128,6 +128,7 @@ int RunQuillbox(int argc, char** argv)
     loop.CancelFirstOnEscape([find] { return find->Cancel(); });
 
     window.show();
+    window.KeepCoveredRect();
     if (mode == WindowMode::StandAlone) {
         const QRect screen = window.screen()->availableGeometry();
         const QSize outer = window.frameGeometry().size().boundedTo(screen.size());

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/deferred_icon.h"
+#include "app/device_pixels.h"
 #include "app/ids.h"
 #include "highlight/highlighter.h"
 #include "ide/tool_handle.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -368,15 +370,53 @@ void MainWindow::PlaceOverIdeEditor()
     CoverScreenRect(QRect(rect.x, rect.y, rect.width, rect.height));
 }
 
+namespace {
+
+std::vector<ScreenScale> ScreenScales(const QList<QScreen*>& screens)
+{
+    // Qt keeps each screen's corner where the device pixels have it and
+    // shrinks the rest by the screen's ratio.
+    std::vector<ScreenScale> scales;
+    for (const QScreen* screen : screens) {
+        const QRect scaled = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        scales.push_back({QRect(scaled.topLeft(), (QSizeF(scaled.size()) * ratio).toSize()), ratio});
+    }
+    return scales;
+}
+
+} // namespace
+
 void MainWindow::CoverScreenRect(const QRect& rect)
 {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const std::vector<ScreenScale> scales = ScreenScales(screens);
+    const int index = ScreenForDeviceRect(scales, rect);
+    const ScreenScale scale = index >= 0 ? scales[static_cast<std::size_t>(index)] : ScreenScale{rect, 1.0};
+    coveredRect_ = rect;
+    coveredRatio_ = scale.ratio;
     // The minimum size bounds what the user may drag the window down to, but
     // Qt also holds every placement to it: an editor smaller than that would
     // get a window hanging over its sides. The old minimum goes first, as
     // Qt would resize the window to the new one before it is placed.
     setMinimumSize(0, 0);
-    setGeometry(rect);
-    setMinimumSize(std::min(kMinimumSize, rect.width()), std::min(kMinimumSize, rect.height()));
+    // The editor's screen first: a window that Qt moves to another screen
+    // later asks the window manager again for its sizes at the new scale,
+    // which undoes the exact placement. Then Qt's rounded geometry, and last
+    // the device pixels themselves.
+    if (index >= 0)
+        setScreen(screens[index]);
+    setGeometry(ToScaled(rect, scale));
+    KeepCoveredRect();
+    setMinimumSize(MinimumWithin(rect.size(), scale.ratio, kMinimumSize));
+}
+
+void MainWindow::KeepCoveredRect()
+{
+    if (coveredRect_.isEmpty())
+        return;
+    platform::PlaceWindow(static_cast<std::uint32_t>(winId()),
+                          {coveredRect_.x(), coveredRect_.y(), coveredRect_.width(), coveredRect_.height()});
 }
 
 void MainWindow::LoadPreviews()
@@ -450,10 +490,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     // A window placed below the minimum keeps its size; whatever it grows to
     // on the way back up to the minimum, the user cannot drag it below again.
+    // The size Qt reports is rounded from device pixels, so the new minimum
+    // is the one the smallest device size behind it allows.
     const QSize floor = minimumSize();
-    if (floor.width() < kMinimumSize || floor.height() < kMinimumSize)
-        setMinimumSize(std::min(kMinimumSize, std::max(floor.width(), width())),
-                       std::min(kMinimumSize, std::max(floor.height(), height())));
+    if (floor.width() < kMinimumSize || floor.height() < kMinimumSize) {
+        const QSize reached = MinimumWithin(LeastDeviceSize(size(), coveredRatio_), coveredRatio_, kMinimumSize);
+        setMinimumSize(std::max(floor.width(), reached.width()), std::max(floor.height(), reached.height()));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -51,9 +51,14 @@ public:
     void PlaceOverIdeEditor();
     // That warning, for a start that has more to say in the same box.
     static QString NotAToolText();
-    // Lays the window exactly over a screen rectangle, even one smaller than
-    // the minimum size; the minimum then grows back as the window does.
+    // Lays the window exactly over a screen rectangle in device pixels, as
+    // the IDE's editor is measured, at any scale and on whichever screen
+    // holds it; even over one smaller than the minimum size, which then
+    // grows back as the window does.
     void CoverScreenRect(const QRect& rect);
+    // Puts the window back on the device pixels it covers: showing it lays
+    // it on Qt's rounded geometry again.
+    void KeepCoveredRect();
     // Loads both previews from the tree's selection.
     void LoadPreviews();
 
@@ -102,4 +107,7 @@ private:
     bool menuBarShown_ = false;
     bool shownByKey_ = false;
     QPointer<QWidget> keyboardFocus_; // where the keyboard was before the bar took it
+    // What CoverScreenRect was given, in device pixels, and its screen's ratio.
+    QRect coveredRect_;
+    qreal coveredRatio_ = 1.0;
 };

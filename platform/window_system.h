@@ -23,6 +23,14 @@ std::uint32_t ResolveToolWindow(std::int64_t handle);
 // The screen rectangle of a window's client area; empty when the id names no window.
 ScreenRect ForeignWindowRect(std::uint32_t window);
 
+// Lays one of Quillbox's own top-level windows on a screen rectangle in device
+// pixels, as ForeignWindowRect gives them. The toolkit's geometry counts in
+// scaled pixels, and at a fractional scale most device rectangles have no
+// exact equivalent there. Where a window manager lays the window elsewhere
+// afterwards on its own, it is asked again, a few times at most. False when
+// the request could not be made.
+bool PlaceWindow(std::uint32_t window, const ScreenRect& rect);
+
 // The top-level window that has the keyboard focus in the desktop's sense; 0 when unknown.
 std::uint32_t ActiveWindow();
 

@@ -34,6 +34,17 @@ ScreenRect ForeignWindowRect(std::uint32_t window)
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+bool PlaceWindow(std::uint32_t window, const ScreenRect& rect)
+{
+    if (window == 0 || rect.IsEmpty())
+        return false;
+    // Quillbox is aware of each monitor's scale, so these are the same
+    // physical pixels GetWindowRect gives for the IDE's editor.
+    return SetWindowPos(ToHandle(window), nullptr, rect.x, rect.y, rect.width, rect.height,
+                        SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE)
+        != FALSE;
+}
+
 std::uint32_t ActiveWindow()
 {
     return FromHandle(GetForegroundWindow());

@@ -1,7 +1,8 @@
 // A stand-in for the IDE under Wine: a main window with a Scintilla editor in
 // its own native window. It writes "main editor x y width height" (the two
-// window handles and the editor's screen rectangle) to the status file named
-// first, and the editor's whole text to that name + ".text" whenever it changes.
+// window handles and the editor's screen rectangle in device pixels, as the
+// IDE's handle gives it to a tool) to the status file named first, and the
+// editor's whole text to that name + ".text" whenever it changes.
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <windows.h>
 
 namespace {
 
@@ -40,7 +43,8 @@ int main(int argc, char** argv)
     // Bars above and below, as the IDE has: the editor is not the window's client area.
     window.menuBar()->addMenu(QStringLiteral("File"));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
-    window.setGeometry(120, 140, 900, 640);
+    // Small enough to stay on the screen at 200 %.
+    window.setGeometry(60, 60, 640, 480);
     // The IDE's editor is a window of its own, whose handle tools are given.
     editor->setAttribute(Qt::WA_NativeWindow);
     QObject::connect(editor, &QsciScintilla::textChanged,
@@ -49,14 +53,18 @@ int main(int argc, char** argv)
     window.activateWindow();
     editor->setFocus();
 
-    // Reported once the window is shown, placed and laid out.
+    // Reported once the window is shown, placed and laid out. The rectangle
+    // is what a tool reads through the handle: on a scaled screen Qt's own
+    // geometry of the editor is in scaled pixels.
     QTimer::singleShot(300, [&] {
-        const QPoint origin = editor->mapToGlobal(QPoint(0, 0));
+        RECT rect{};
+        GetWindowRect(reinterpret_cast<HWND>(editor->winId()), &rect);
         WriteFile(status,
                   QByteArray::number(static_cast<qulonglong>(window.winId())) + ' '
                       + QByteArray::number(static_cast<qulonglong>(editor->winId())) + ' '
-                      + QByteArray::number(origin.x()) + ' ' + QByteArray::number(origin.y()) + ' '
-                      + QByteArray::number(editor->width()) + ' ' + QByteArray::number(editor->height()) + '\n');
+                      + QByteArray::number(rect.left) + ' ' + QByteArray::number(rect.top) + ' '
+                      + QByteArray::number(rect.right - rect.left) + ' ' + QByteArray::number(rect.bottom - rect.top)
+                      + '\n');
     });
     return app.exec();
 }

@@ -124,13 +124,18 @@ class QuillboxUnderWine(unittest.TestCase):
         with open(os.path.join(self.library, "Net.pbi"), "wb") as f:
             f.write(b"; net\r\n")
         self.status = os.path.join(self.folder, "ide-status")
+        self.start_ide()
+        self.settings = os.path.join(self.wine.app_data(), "PureBasic", "Quillbox.ini")
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+
+    def start_ide(self):
+        if os.path.exists(self.status):
+            os.remove(self.status)
         self.ide = self.wine.start(STAND_IN_IDE, windows_path(self.status))
         fields = wait_for(lambda: (read_or_none(self.status) or b"").split(), timeout=WINE_TIMEOUT,
                           what="the stand-in IDE's handles")
         self.main, self.editor = fields[0].decode(), fields[1].decode()
         self.editor_rect = tuple(int(v) for v in fields[2:6])
-        self.settings = os.path.join(self.wine.app_data(), "PureBasic", "Quillbox.ini")
-        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
 
     def tearDown(self):
         self.wine.stop()
@@ -228,6 +233,19 @@ class QuillboxUnderWine(unittest.TestCase):
                 run("xdotool", "key", keys)
                 self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
                 wait_for(lambda: os.path.exists(self.settings), timeout=WINE_TIMEOUT, what="the settings saved")
+
+    def test_over_the_editor_to_the_device_pixel_on_scaled_screens(self):
+        # Windows keeps the desktop's scale in LogPixels; programs read it as
+        # they start, so the IDE and Quillbox start again under each one.
+        for dpi in (144, 192):
+            with self.subTest(dpi=dpi):
+                self.wine.stop()
+                self.assertEqual(self.wine.run("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                                               "/t", "REG_DWORD", "/d", str(dpi), "/f"), 0)
+                self.start_ide()
+                proc, window = self.start_quillbox()
+                wait_for(lambda: geometry(window) == self.editor_rect, timeout=WINE_TIMEOUT,
+                         what="Quillbox exactly over the editor %s, not %s" % (self.editor_rect, geometry(window)))
 
     def test_a_fault_shows_the_report_and_leaves_its_text_on_the_clipboard(self):
         proc, window = self.start_quillbox()
