@@ -31,7 +31,7 @@ void SaveToolSettings(const ToolSettingsHost& host)
     // goes into it again.
     const std::string library = RememberedLibraryFolder();
     PreferenceFile file;
-    if (!file.CreatePreferenceFile(ToolSettingsPath()))
+    if (!file.CreatePreferenceFile(ToolSettingsPathForSaving()))
         return;
     // A pane dragged shut is not kept, so the next start opens it at half width.
     if (splitter > 0)
@@ -59,7 +59,8 @@ std::string RememberedLibraryFolder()
 bool RememberLibraryFolder(const std::string& folder)
 {
     PreferenceFile file;
-    if (folder.empty() || !file.UpdatePreferenceFile(ToolSettingsPath()) || !file.WriteText(kLibraryFolderKey, folder))
+    if (folder.empty() || !file.UpdatePreferenceFile(ToolSettingsPathForSaving())
+        || !file.WriteText(kLibraryFolderKey, folder))
         return false;
     file.ClosePreferenceFile();
     return true;

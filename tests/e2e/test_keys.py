@@ -93,15 +93,20 @@ class Keys(QuillboxTestCase):
         ide = self.start_ide()
         # Started by hand the window closes like any other; in tool form with
         # no IDE window known, Escape has nobody to hand over to and ends all the same.
+        # A home where the IDE has never run has no settings folder yet: the
+        # first save makes it.
         rows = [
-            ("stand-alone, Alt+F4", {}, "alt+F4"),
-            ("stand-alone, Escape", {}, "Escape"),
-            ("tool form without the IDE's main window, Escape", {"PB_TOOL_Scintilla": str(ide.window)}, "Escape"),
+            ("stand-alone, Alt+F4", {}, "alt+F4", False),
+            ("stand-alone, Escape, the IDE never run", {}, "Escape", True),
+            ("tool form without the IDE's main window, Escape", {"PB_TOOL_Scintilla": str(ide.window)}, "Escape",
+             False),
         ]
-        for name, env, keys in rows:
+        for name, env, keys, fresh in rows:
             with self.subTest(name):
                 if os.path.exists(self.settings_file()):
                     os.remove(self.settings_file())
+                if fresh:
+                    os.rmdir(os.path.dirname(self.settings_file()))
                 q = self.start(env=env)
                 if not env:
                     notice = q.message_box()

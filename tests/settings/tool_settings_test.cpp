@@ -163,11 +163,27 @@ TEST(ToolSettings, RememberedLibraryIsKeptAtOnceAndThroughEverySave)
         EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()), before) << unkept;
     }
 
-    // Without a settings folder nothing is kept, and nothing is made.
+    // A home where the IDE has never run gets its settings folder, so the
+    // first folder a new user chooses is not asked for again.
     TemporaryHome bare;
-    EXPECT_FALSE(RememberLibraryFolder("/srv/library"));
-    EXPECT_EQ(platform::PathSize(TemporaryHome::SettingsFolder()), platform::kPathMissing);
-    EXPECT_EQ(RememberedLibraryFolder(), "");
+    EXPECT_TRUE(RememberLibraryFolder("/srv/library"));
+    EXPECT_EQ(platform::PathSize(TemporaryHome::SettingsFolder()), platform::kPathIsFolder);
+    EXPECT_EQ(RememberedLibraryFolder(), "/srv/library");
+}
+
+TEST(ToolSettings, SaveMakesTheSettingsFolderWhereTheIdeHasNeverRun)
+{
+    FakeHost host;
+    host.splitter = 250;
+    host.tab = 1;
+    host.treeIndex = 3;
+    TemporaryHome home;
+    SaveToolSettings(host);
+    FakeHost loaded;
+    LoadToolSettings(loaded);
+    EXPECT_EQ(loaded.splitter, 250);
+    EXPECT_EQ(loaded.tab, 1);
+    EXPECT_EQ(loaded.treeIndex, 3);
 }
 
 TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
@@ -177,9 +193,13 @@ TEST(ToolSettings, SaveWithoutAUsableFolderLosesTheStateSilently)
     host.tab = 1;
     host.treeIndex = 3;
     {
+        // No application-data folder at all: nothing is made in its place.
         TemporaryHome home;
+        const QByteArray gone = QByteArray::fromStdString(home.Path("gone"));
+        qputenv("HOME", gone);
+        qputenv("APPDATA", gone);
         SaveToolSettings(host);
-        EXPECT_EQ(platform::PathSize(TemporaryHome::SettingsFolder()), platform::kPathMissing);
+        EXPECT_EQ(platform::PathSize(home.Path("gone")), platform::kPathMissing);
     }
     {
         TemporaryHome home;
