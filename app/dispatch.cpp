@@ -504,7 +504,8 @@ void Dispatcher::ShowAbout(int)
     const QString text = QStringLiteral("Quillbox ") + QString::fromUtf8(version::kVersionText)
         + QStringLiteral("\n\nThe Quillbox project\n\n") + QString::fromUtf8(version::kWebsite) + QStringLiteral("\n\n")
         + QString::fromUtf8(version::kMail);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok);
+    // Owned by the window, so that the focus comes back to it when the box closes.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok, &window_);
     box.exec();
 }
 
