@@ -188,7 +188,8 @@ bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const platform:
             read.block = block.data();
             read.storage = mapping;
         } else {
-            std::shared_ptr<std::uint64_t[]> copy = std::make_shared_for_overwrite<std::uint64_t[]>((block.size() + 7) / 8);
+            std::shared_ptr<std::uint64_t[]> copy =
+                std::make_shared_for_overwrite<std::uint64_t[]>((block.size() + 7) / 8);
             std::memcpy(copy.get(), block.data(), block.size());
             read.block = reinterpret_cast<const char*>(copy.get());
             read.storage = std::shared_ptr<const void>(std::move(copy), read.block);

@@ -117,7 +117,8 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
         const std::string_view name = declarations[next].name;
         const bool ascii =
             std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        placed.push_back(DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));
+        placed.push_back(
+            DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));
         ++next;
     };
     const auto placeAt = [&](std::size_t i) {
@@ -307,9 +308,9 @@ TrigramFilter::TermHashes TrigramFilter::HashesOf(std::string_view term)
 {
     TermHashes hashes;
     for (std::size_t k = 0; k + 3 <= term.size(); ++k) {
-        hashes.phase[k % kStride]
-            .push_back(Hash(static_cast<unsigned char>(term[k]), static_cast<unsigned char>(term[k + 1]),
-                            static_cast<unsigned char>(term[k + 2])));
+        hashes.phase[k % kStride].push_back(Hash(static_cast<unsigned char>(term[k]),
+                                                 static_cast<unsigned char>(term[k + 1]),
+                                                 static_cast<unsigned char>(term[k + 2])));
     }
     return hashes;
 }

@@ -105,10 +105,7 @@ struct FileRecord {
     // each line ended by LF alone, every run of blanks made one space and
     // none left at either end of a line: no query term holds a blank, so
     // those blanks never decide a match.
-    std::string_view LowerText() const
-    {
-        return {block + Filter().size_bytes() + Declared().size_bytes(), textBytes};
-    }
+    std::string_view LowerText() const { return {block + Filter().size_bytes() + Declared().size_bytes(), textBytes}; }
     // Bytes of the block, which is the record's own unless it lies in the cache file.
     static std::size_t BlockBytes(std::size_t textBytes, std::size_t nameCount)
     {

@@ -67,7 +67,8 @@ bool TextContains(const FileRecord& file, std::string_view term)
     return false;
 }
 
-MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes, bool withText)
+MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes,
+                   bool withText)
 {
     // A declared name stands in its text, so a text whose filter rules the
     // term out declares no name that starts with it either: its names, which
@@ -99,7 +100,8 @@ MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const Trigr
         return MatchKind::FileNamePrefix;
     if (FuzzyContains(entry.lowerPath, term))
         return MatchKind::Path;
-    if (withText && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
+    if (withText
+        && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
         return MatchKind::Text;
     return MatchKind::None;
 }

@@ -38,7 +38,8 @@ void ShareOut(std::size_t count, std::size_t chunk, const std::function<void(std
     };
     QThreadPool& pool = Pool();
     const std::size_t chunks = (count + chunk - 1) / chunk;
-    const auto helpers = static_cast<std::ptrdiff_t>(std::min<std::size_t>(chunks, static_cast<std::size_t>(pool.maxThreadCount()) + 1) - 1);
+    const auto helpers = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(chunks, static_cast<std::size_t>(pool.maxThreadCount()) + 1) - 1);
     Countdown done(helpers);
     for (std::ptrdiff_t h = 0; h < helpers; ++h) {
         pool.start([&] {

@@ -11,9 +11,10 @@ RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
 # The end-to-end tests drive widgets over the accessibility bus (dbus-x11,
 # at-spi2-core, python3-pyatspi), paste into geany, and check the Wayland
 # start-up against sway's headless compositor with Qt's Wayland platform
-# installed; the build-tree test configures a Makefiles tree (make).
+# installed; the build-tree test configures a Makefiles tree (make); the
+# format test runs clang-format.
 TEST_PACKAGES=(python3 xclip geany dbus-x11 at-spi2-core python3-pyatspi
-  sway qt6-wayland make)
+  sway qt6-wayland make clang-format)
 # ./bench.sh: the paste's stand-in IDE and clipboard reader, and ripgrep as the find yardstick.
 BENCH_PACKAGES=(xclip geany ripgrep)
 # The Windows build: the cross toolchain, Wine to run its tests, and what

@@ -85,8 +85,9 @@ TEST(IndexedEntry, BlanksAndLineEndsInEveryArrangement)
 {
     // Random texts of pieces that meet the eight-byte steps at every place:
     // blank runs, lone and paired line ends, words, and characters outside ASCII.
-    const char* const pieces[] = {"a", "Bc", "DEFGHIJK", " ", "  ", "\t", " \t ", "\r", "\n", "\r\n", "x Y z",
-                                  "\xC3\x9C", "\xCE\xA3", "\xE1\xBA\x9E", "; Note ", "Procedure.i F()"};
+    const char* const pieces[] = {
+        "a",  "Bc",   "DEFGHIJK", " ",        "  ",       "\t",           " \t ",    "\r",
+        "\n", "\r\n", "x Y z",    "\xC3\x9C", "\xCE\xA3", "\xE1\xBA\x9E", "; Note ", "Procedure.i F()"};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
@@ -132,10 +133,28 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
     // Plain ASCII files are indexed from their bytes, others from the
     // preview's decoding: both must give the same text, names and lines, in
     // whatever line ends the file has.
-    const char* const pieces[] = {"Procedure.i Alpha(x)", "  Macro  Beta", "\tStructure Gamma", "#Delta = 1",
-                                  "Enumeration", "  #Epsilon", "EndEnumeration", "; Procedure Hidden()",
-                                  "x = \"Procedure Quoted\"", "a = 1 +", "  Interface  Zeta ", "ProcedureReturn x",
-                                  "\r", "\n", "\r\n", "\r\n", "\n", "  ", "\t", ":", "Module \xC3\x9C" "ber"};
+    const char* const pieces[] = {"Procedure.i Alpha(x)",
+                                  "  Macro  Beta",
+                                  "\tStructure Gamma",
+                                  "#Delta = 1",
+                                  "Enumeration",
+                                  "  #Epsilon",
+                                  "EndEnumeration",
+                                  "; Procedure Hidden()",
+                                  "x = \"Procedure Quoted\"",
+                                  "a = 1 +",
+                                  "  Interface  Zeta ",
+                                  "ProcedureReturn x",
+                                  "\r",
+                                  "\n",
+                                  "\r\n",
+                                  "\r\n",
+                                  "\n",
+                                  "  ",
+                                  "\t",
+                                  ":",
+                                  "Module \xC3\x9C"
+                                  "ber"};
     std::mt19937 random(11);
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/entry.pb";

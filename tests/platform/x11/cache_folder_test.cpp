@@ -12,7 +12,9 @@ namespace {
 // Sets HOME and XDG_CACHE_HOME for one case and puts them back after it.
 class CacheVariables {
 public:
-    CacheVariables() : home_(qgetenv("HOME")), xdg_(qgetenv("XDG_CACHE_HOME")), hadXdg_(qEnvironmentVariableIsSet("XDG_CACHE_HOME")) {}
+    CacheVariables()
+        : home_(qgetenv("HOME")), xdg_(qgetenv("XDG_CACHE_HOME")), hadXdg_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    {}
     ~CacheVariables()
     {
         qputenv("HOME", home_);
@@ -50,9 +52,11 @@ TEST(CacheFolder, WhereTheVariablesSayOrNone)
         std::string home, xdg, expected;
     };
     const Case cases[] = {
-        {"XDG_CACHE_HOME, made with its parents missing", root + "/home", root + "/xdg/deep", root + "/xdg/deep/quillbox/"},
+        {"XDG_CACHE_HOME, made with its parents missing", root + "/home", root + "/xdg/deep",
+         root + "/xdg/deep/quillbox/"},
         {"XDG_CACHE_HOME with a trailing slash", root + "/home", root + "/xdg2/", root + "/xdg2/quillbox/"},
-        {"a relative XDG_CACHE_HOME counts as unset", root + "/home", "relative/cache", root + "/home/.cache/quillbox/"},
+        {"a relative XDG_CACHE_HOME counts as unset", root + "/home", "relative/cache",
+         root + "/home/.cache/quillbox/"},
         {"no XDG_CACHE_HOME", root + "/home", "", root + "/home/.cache/quillbox/"},
         {"a file where the folder would be", root + "/home", root + "/file", ""},
         {"neither variable", "", "", ""},
