@@ -11,6 +11,16 @@ extern char** environ;
 
 namespace platform::posix {
 
+void PrepareChildForExec()
+{
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGCHLD, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments)
 {
     // Everything the children need is made before fork: after it, in a
@@ -48,13 +58,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
             ::dup2(devNull, 1);
             ::dup2(devNull, 2);
         }
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        // The program starts with the signal state of a fresh process, not ours.
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGCHLD, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        PrepareChildForExec();
         ::execve(program.c_str(), argv.data(), environ);
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);

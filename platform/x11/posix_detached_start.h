@@ -12,4 +12,9 @@ namespace platform::posix {
 // leaves no zombie behind. False when it could not be executed.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
 
+// In a child between fork and exec: closes every file of ours past standard
+// error and gives the program the signal state of a fresh process, not ours.
+// Only async-signal-safe calls, since the parent has threads.
+void PrepareChildForExec();
+
 } // namespace platform::posix

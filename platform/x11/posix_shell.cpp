@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,14 +67,8 @@ bool OpenUrl(const QUrl& url, OpenFailedLater failedLater)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->setChildProcessModifier([] {
-        // Only async-signal-safe calls here: the child of a process with threads.
         ::setsid();
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGCHLD, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        posix::PrepareChildForExec();
     });
     process->start();
     if (process->state() == QProcess::NotRunning) {
