@@ -40,6 +40,9 @@ class MenuTestCase(QuillboxTestCase):
 
     def menu_at(self, x, y, *keys):
         """Right-clicks at x, y and presses the keys in the pop-up menu."""
+        # Keys sent while the window manager has yet to give the focus back
+        # (after a message box, say) reach no window of Quillbox's at all.
+        wait_for(lambda: active_window() == self.main, what="Quillbox to be active")
         click(x, y, button=3)
         wait_for(lambda: len(self.q.windows(None)) > 1, what="the pop-up menu")
         run("xdotool", "key", *keys)
