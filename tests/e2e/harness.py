@@ -85,6 +85,15 @@ def window_property(window, name):
     return run("xprop", "-id", str(window), name, check=False)
 
 
+def minimum_size(window):
+    """The minimum size the window asks the window manager for, as (width, height)."""
+    for line in window_property(window, "WM_NORMAL_HINTS").splitlines():
+        if "minimum size:" in line:
+            words = line.split()
+            return int(words[-3]), int(words[-1])
+    return None
+
+
 def screen_size():
     out = run("xdpyinfo")
     for line in out.splitlines():

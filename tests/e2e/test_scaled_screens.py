@@ -11,8 +11,8 @@ import subprocess
 import unittest
 
 from randr_monitors import set_monitors
-from harness import (TIMEOUT, QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
-                     press_key, run, screen_size, screenshot, wait_for, window_property, windows)
+from harness import (TIMEOUT, QuillboxTestCase, activate, active_window, geometry, holds_for, minimum_size,
+                     move_pointer, press_key, run, screen_size, screenshot, wait_for, windows)
 
 
 class EditorWindow:
@@ -75,14 +75,6 @@ def private_display(screen):
             if proc is not None and proc.poll() is None:
                 proc.terminate()
                 proc.wait(timeout=TIMEOUT)
-
-
-def minimum_size(window):
-    for line in window_property(window, "WM_NORMAL_HINTS").splitlines():
-        if "minimum size:" in line:
-            words = line.split()
-            return int(words[-3]), int(words[-1])
-    return None
 
 
 class ScaledScreens(QuillboxTestCase):

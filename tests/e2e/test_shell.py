@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, move_pointer,
+from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, minimum_size, move_pointer,
                      press_key, screen_size, screenshot, wait_for, window_property, clipboard_text,
                      windows)
 
@@ -28,15 +28,6 @@ class SmallEditor:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-
-
-def minimum_size(window):
-    """The minimum size the window asks the window manager for, as (width, height)."""
-    for line in window_property(window, "WM_NORMAL_HINTS").splitlines():
-        if "minimum size:" in line:
-            words = line.split()
-            return int(words[-3]), int(words[-1])
-    return None
 
 
 class StandAlone(QuillboxTestCase):
