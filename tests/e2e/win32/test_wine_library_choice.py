@@ -14,8 +14,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import click, geometry, press_key, type_text, wait_for, windows  # noqa: E402
-from test_wine_tool import (QUILLBOX, STAND_IN_IDE, WINE_TIMEOUT, WineSession, focused_window,  # noqa: E402
-                            read_or_none, windows_path)
+from test_wine_tool import (QUILLBOX, WINE_TIMEOUT, WineSession, focused_window, read_or_none,  # noqa: E402
+                            start_stand_in_ide, windows_path)
 
 
 class LibraryChoiceUnderWine(unittest.TestCase):
@@ -27,11 +27,7 @@ class LibraryChoiceUnderWine(unittest.TestCase):
         with open(os.path.join(self.library, "OnlyHere.pbi"), "wb") as f:
             f.write(b"; only here\r\n")
         self.status = os.path.join(self.folder, "ide-status")
-        self.wine.start(STAND_IN_IDE, windows_path(self.status))
-        fields = wait_for(lambda: (read_or_none(self.status) or b"").split(), timeout=WINE_TIMEOUT,
-                          what="the stand-in IDE's handles")
-        self.main, self.editor = fields[0].decode(), fields[1].decode()
-        self.editor_rect = tuple(int(v) for v in fields[2:6])
+        _, self.main, self.editor, self.editor_rect = start_stand_in_ide(self.wine, self.status)
         self.settings = os.path.join(self.wine.app_data(), "PureBasic", "Quillbox.ini")
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
 

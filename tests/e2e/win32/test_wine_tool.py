@@ -115,6 +115,18 @@ class WineSession:
         subprocess.run([WINESERVER, "-w"], env=self.env, capture_output=True, timeout=WINE_TIMEOUT)
 
 
+def start_stand_in_ide(wine, status):
+    """Starts the stand-in IDE in the session; it writes its main window's and
+    editor's handles and the editor's rectangle to status. Gives the process,
+    both handles as text, and the rectangle."""
+    if os.path.exists(status):
+        os.remove(status)
+    ide = wine.start(STAND_IN_IDE, windows_path(status))
+    fields = wait_for(lambda: (read_or_none(status) or b"").split(), timeout=WINE_TIMEOUT,
+                      what="the stand-in IDE's handles")
+    return ide, fields[0].decode(), fields[1].decode(), tuple(int(v) for v in fields[2:6])
+
+
 class QuillboxUnderWine(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quillbox-wine-e2e-")
@@ -129,13 +141,7 @@ class QuillboxUnderWine(unittest.TestCase):
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
 
     def start_ide(self):
-        if os.path.exists(self.status):
-            os.remove(self.status)
-        self.ide = self.wine.start(STAND_IN_IDE, windows_path(self.status))
-        fields = wait_for(lambda: (read_or_none(self.status) or b"").split(), timeout=WINE_TIMEOUT,
-                          what="the stand-in IDE's handles")
-        self.main, self.editor = fields[0].decode(), fields[1].decode()
-        self.editor_rect = tuple(int(v) for v in fields[2:6])
+        self.ide, self.main, self.editor, self.editor_rect = start_stand_in_ide(self.wine, self.status)
 
     def tearDown(self):
         self.wine.stop()
