@@ -43,8 +43,12 @@ class MenuTestCase(QuillboxTestCase):
         # Keys sent while the window manager has yet to give the focus back
         # (after a message box, say) reach no window of Quillbox's at all.
         wait_for(lambda: active_window() == self.main, what="Quillbox to be active")
+        # The pop-up is a window that was not there before the click: a box
+        # still on its way out must not pass for it, or the keys would reach
+        # the tree instead.
+        before = set(self.q.windows(None))
         click(x, y, button=3)
-        wait_for(lambda: len(self.q.windows(None)) > 1, what="the pop-up menu")
+        wait_for(lambda: set(self.q.windows(None)) - before, what="the pop-up menu")
         run("xdotool", "key", *keys)
 
     def menu_on(self, item, *keys):
@@ -81,7 +85,9 @@ class MenuTestCase(QuillboxTestCase):
 
     def message(self, text):
         """Waits for the message box that says text, and closes it."""
-        box = self.q.message_box()
+        # Over a small editor the main window itself is smaller than a box would be.
+        box = wait_for(lambda: next((w for w in self.q.windows() if w != self.main), None),
+                       what="a message box of Quillbox's")
         self.bus.wait_centre("Quillbox", text)
         press_key(box, "Return")
         wait_for(lambda: box not in self.q.windows(None), what="the message to close")
