@@ -136,7 +136,8 @@ windows_deps() {
   return $rc
 }
 
-# Configures build-win against the prefix windows_deps found.
+# Configures build-win against the prefix windows_deps found; further
+# arguments go to CMake (-DQUILLBOX_WERROR=ON, say).
 configure_windows_build() {
   # Qt's packages are remembered by their folder: a new prefix needs a new tree.
   if [ -f build-win/CMakeCache.txt ] \
@@ -144,10 +145,10 @@ configure_windows_build() {
     rm -rf build-win
   fi
   if [ -f build-win/CMakeCache.txt ]; then
-    cmake -S . -B build-win -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" >/dev/null
+    cmake -S . -B build-win -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" "$@" >/dev/null
   else
     cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_BENCH=OFF >/dev/null
+      -DQUILLBOX_WIN_PREFIX="$QUILLBOX_WIN_PREFIX" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_BENCH=OFF "$@" >/dev/null
   fi
 }
 

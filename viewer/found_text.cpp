@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -42,7 +43,7 @@ bool ShowFoundText(const CodeViewer& viewer, std::string_view utf8Term, int line
     view->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
     view->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(length));
     const long at =
-        view->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(utf8Term.size()), utf8Term.data());
+        view->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8Term.size()), utf8Term.data());
     if (at < 0)
         return false;
     const long end = view->SendScintilla(Sci::SCI_GETTARGETEND);

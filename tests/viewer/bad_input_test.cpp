@@ -170,8 +170,8 @@ TEST_F(CodeViewerBadInput, HugeFilesShowTheirStartAndSaySo)
         long leastLines; // in the view, the notice included
         long mostLines;
     } cases[] = {
-        {"source over 64 MB", big, "; Quillbox shows only the first 64.0 MB of this file.", kShown / line.size() + 1,
-         kShown / line.size() + 2},
+        {"source over 64 MB", big, "; Quillbox shows only the first 64.0 MB of this file.",
+         static_cast<long>(kShown / line.size()) + 1, static_cast<long>(kShown / line.size()) + 2},
         // Each NUL would be a line: the lines end long before the 64 MB.
         {"2 GB of NULs", sparse, "", 2, 1 << 17},
         {"line ends after code", ViewerFixture::WriteSource("mixed.pb", mixed), "", 400001, 1 << 20},
