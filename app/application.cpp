@@ -3,6 +3,7 @@
 
 #include "app/dispatch.h"
 #include "app/find_field.h"
+#include "app/help_text.h"
 #include "app/fault_report.h"
 #include "app/library_choice.h"
 #include "app/main_loop.h"
@@ -58,6 +59,8 @@ int RunQuillbox(int argc, char** argv)
 {
     if (platform::IsClipboardKeeperInvocation(argc, argv))
         return platform::RunClipboardKeeper(argc, argv);
+    if (AnswerHelpOrVersion(argc, argv))
+        return 0;
     // Before QApplication: Qt aborts when it finds no display, and on a
     // Wayland desktop it would open the windows where the IDE bridge cannot reach them.
     const platform::ToolkitPlatform display = platform::ChooseToolkitPlatform();

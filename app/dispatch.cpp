@@ -2,9 +2,11 @@
 #include "app/dispatch.h"
 
 #include "app/entry_source.h"
+#include "app/help_text.h"
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "app/modal_scope.h"
+#include "app/user_guide.h"
 #include "app/version.h"
 #include "ide/ide_bridge.h"
 #include "library/display_name.h"
@@ -501,9 +503,8 @@ void Dispatcher::ChooseDoubleclickAction(int item)
 void Dispatcher::ShowAbout(int)
 {
     ModalScope modal;
-    const QString text = QStringLiteral("Quillbox ") + QString::fromUtf8(version::kVersionText)
-        + QStringLiteral("\n\nThe Quillbox project\n\n") + QString::fromUtf8(version::kWebsite) + QStringLiteral("\n\n")
-        + QString::fromUtf8(version::kMail);
+    const QString text = QStringLiteral("Quillbox ") + QString::fromUtf8(version::kVersionText) + QStringLiteral("\n\n")
+        + QString::fromUtf8(version::kMaker) + QStringLiteral("\n\n") + QString::fromStdString(LicenceText());
     // Owned by the window, so that the focus comes back to it when the box closes.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quillbox"), text, QMessageBox::Ok, &window_);
     box.exec();
@@ -511,8 +512,9 @@ void Dispatcher::ShowAbout(int)
 
 void Dispatcher::OpenWebsite(int)
 {
-    const QString failure = QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
-        + QStringLiteral(": the desktop has no web browser for it.");
-    if (!RunOrOpen(version::kWebsite, TellLater(failure)))
-        TellFailure(failure);
+    // The guide that ships with the program, read here: it needs no network
+    // and always matches the version at hand.
+    ModalScope modal;
+    UserGuide guide(&window_);
+    guide.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/dispatch.h"
 #include "app/ids.h"
 #include "app/main_window.h"
+#include "app/user_guide.h"
 #include "app/version.h"
 #include "library/scripted_user_dialogs.h"
 #include "library/source_tree.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -246,11 +248,20 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_EQ(t.window->Tree().ItemCount(), 3);
          }},
         {"delete declined", ids::Delete, kA, {}, [](T& t) { EXPECT_TRUE(t.Exists("A.pb")); }},
-        {"website",
-         ids::Website,
-         kNone,
-         {},
-         [](T& t) { EXPECT_EQ(t.opened.urls, QStringList{QString::fromUtf8(version::kWebsite)}); }},
+        {"website: the guide in a window of Quillbox's own, no address opened", ids::Website, kNone,
+         [](T&) {
+             QTimer::singleShot(0, [] {
+                 auto* guide = dynamic_cast<UserGuide*>(QApplication::activeModalWidget());
+                 ASSERT_NE(guide, nullptr);
+                 EXPECT_TRUE(guide->Browser().isReadOnly());
+                 EXPECT_TRUE(guide->Browser().toPlainText().contains(QStringLiteral("Configure Tools")));
+                 guide->reject();
+             });
+         },
+         [](T& t) {
+             EXPECT_TRUE(t.opened.urls.isEmpty());
+             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+         }},
     };
     for (const MenuRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -328,11 +339,6 @@ TEST(Dispatch, FailuresAreToldInTheWindow)
          [](Scene& t) {
              return QStringLiteral("Nothing could open the folder \"") + t.root
                  + QStringLiteral("Sub/\": the desktop has no application for folders.");
-         }},
-        {"website", ids::Website, kNone, "https",
-         [](Scene&) {
-             return QStringLiteral("Nothing could open the website ") + QString::fromUtf8(version::kWebsite)
-                 + QStringLiteral(": the desktop has no web browser for it.");
          }},
     };
     for (const auto& row : rows) {

@@ -155,8 +155,13 @@ class Failures(MenuTestCase):
         move_pointer(mx + 10, my + 2)
         click(*self.bus.wait_centre("Quillbox", "?"))
         click(*self.bus.wait_centre("Quillbox", "Website"))
-        self.message("Nothing could open the website https://quillbox.example.org/: the desktop has no web browser "
-                     "for it.")
+        # The guide comes with the program: no opener is asked, even with none there.
+        guide = wait_for(lambda: next(iter(self.q.windows("^Quillbox - User Guide$")), None),
+                         what="the user guide's window")
+        self.bus.wait_centre("Quillbox", "User Guide")
+        press_key(guide, "Escape")
+        wait_for(lambda: guide not in self.q.windows(None), what="the guide to close")
+        self.assertIn(self.main, self.q.windows(None))
 
         # An opener that is found, started, and gives up: that is told too.
         opener = os.path.join(empty_bin, "xdg-open")

@@ -1,0 +1,28 @@
+// What --version and --help say.
+#include "app/help_text.h"
+
+#include "settings/app_data_folder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(HelpText, VersionIsOneLineWithTheLicence)
+{
+    const std::string line = VersionLine();
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.rfind("Quillbox 1.", 0), 0u) << line;
+    EXPECT_NE(line.find("GPL-3.0-or-later"), std::string::npos) << line;
+}
+
+TEST(HelpText, UsageNamesTheToolSetUpAndThisMachinesSettings)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    const std::string text = UsageText();
+    for (const std::string& part :
+         {std::string("Usage: quillbox"), std::string("Configure Tools"),
+          std::string("\"/home/me/Snippets\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\""), ToolSettingsPath()}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+    }
+    EXPECT_NE(ToolSettingsPath().find(home.path().toStdString()), std::string::npos);
+}
