@@ -21,6 +21,10 @@ BENCH_PACKAGES=(xclip geany ripgrep)
 # fetching and unpacking Debian's source packages and zipping the result take.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev xz-utils zip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# scripts/debian-package.sh: dpkg-shlibdeps and lintian; scripts/make-icon.sh:
+# the SVG drawn as PNGs, and those made one ICO.
+DEB_PACKAGES=(dpkg-dev lintian)
+ICON_PACKAGES=(librsvg2-bin icoutils)
 
 # Installs whichever of the given packages are missing: with apt-get as root,
 # otherwise prints the one command that would do it and fails.
