@@ -8,7 +8,8 @@ source scripts/build-tree.sh
 source scripts/x11-session.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-BUILD_DIR=build BUILD_TYPE=Release build_quillbox
+# Warnings are errors here and in CI, not in a user's own build.
+BUILD_DIR=build BUILD_TYPE=Release build_quillbox -DQUILLBOX_WERROR=ON
 
 # End-to-end tests move the focus and close windows: they get an X server of
 # their own unless the caller hands one over (CI does).
@@ -39,7 +40,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ "${QUILLBOX_SKIP_WINDOWS:-}" != 1 ]; then
   source scripts/windows-deps.sh
   windows_deps
-  configure_windows_build
+  configure_windows_build -DQUILLBOX_WERROR=ON
   cmake --build build-win --parallel "$(nproc)"
   ctest --test-dir build-win --output-on-failure --parallel "$(nproc)"
 fi

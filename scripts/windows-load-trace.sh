@@ -45,8 +45,11 @@ wait_window() {
 notice=$(wait_window 1)
 xdotool key --window "$notice" Return
 wait_window 700 >/dev/null
-"$wineserver" -k 2>/dev/null || true
-wait 2>/dev/null || true
+# The shell's own word of the killed job goes with the rest.
+{
+  "$wineserver" -k || true
+  wait || true
+} 2>/dev/null
 
 # trace:loaddll:...:build_module Loaded L"Z:\\tmp\\...\\Quillbox\\Qt6Core.dll" at ...: native
 loaded=$(sed -n 's/.*Loaded L"\([^"]*\)".*: native$/\1/p' "$work/trace" | sed 's|\\\\*|/|g' \
