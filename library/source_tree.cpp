@@ -212,12 +212,6 @@ void SourceTree::Release()
     model_.reset();
 }
 
-void SourceTree::Destroy()
-{
-    Release();
-    RootFolder.clear();
-}
-
 QTreeView* SourceTree::Control()
 {
     return view_.get();

@@ -47,8 +47,6 @@ public:
     void Refresh();
     // Frees the icons, the items and the control; the object is then empty.
     void Release();
-    // Release, and forgets the root folder too.
-    void Destroy();
 
     // nullptr once released.
     QTreeView* Control();

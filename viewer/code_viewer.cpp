@@ -335,15 +335,6 @@ void CodeViewer::Release()
     Highlighter::FreeView(ViewId);
 }
 
-void CodeViewer::Destroy()
-{
-    Release();
-    EditorFontName.clear();
-    CustomKeywords.clear();
-    FoldStartWords.clear();
-    FoldEndWords.clear();
-}
-
 std::unique_ptr<CodeViewer> NewCodeViewer(int viewId, QWidget* parent, int x, int y, int width, int height)
 {
     auto viewer = std::make_unique<CodeViewer>();

@@ -29,9 +29,6 @@ public:
     std::int32_t GetViewId() const;
     // Frees the view and its highlighting state; later calls do nothing.
     void Release();
-    // Release, then forget the look texts. The memory of the object itself
-    // belongs to its owner (the unique_ptr from NewCodeViewer).
-    void Destroy();
 
     std::int32_t ViewId = 0;
     // The Scintilla style number of each kind of token; fixed, since the

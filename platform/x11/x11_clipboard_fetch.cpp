@@ -1,6 +1,6 @@
 // Fetching the CLIPBOARD selection's text from the program that owns it.
 #include "platform/x11/x11_clipboard_selection.h"
-#include "platform/x11/x11_private_connection.h"
+#include "platform/x11/x11_xcb.h"
 #include "text/encoding.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Owning the CLIPBOARD selection and answering other programs' requests for its text.
 #include "platform/x11/x11_clipboard_selection.h"
-#include "platform/x11/x11_private_connection.h"
+#include "platform/x11/x11_xcb.h"
 #include "text/encoding.h"
 
 #include <poll.h>

@@ -28,10 +28,4 @@ PrivateConnection* Private();
 // that may have left events waiting inside xcb, out of the socket's sight.
 void ServeQueuedEvents();
 
-// An event's type without the bit that marks it as sent by another client.
-inline int EventType(const xcb_generic_event_t* event)
-{
-    return event->response_type & 0x7f;
-}
-
 } // namespace platform::x11

@@ -21,6 +21,12 @@ std::unique_ptr<T, decltype(&std::free)> Owned(T* reply)
 // the server could not be asked, or, with onlyIfExists, has no such atom yet.
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name, bool onlyIfExists = false);
 
+// An event's type without the bit that marks it as sent by another client.
+inline int EventType(const xcb_generic_event_t* event)
+{
+    return event->response_type & 0x7f;
+}
+
 // The screen's root window of the connection's first screen.
 xcb_window_t RootOf(xcb_connection_t* c);
 
