@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
@@ -248,6 +249,19 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_EQ(t.window->Tree().ItemCount(), 3);
          }},
         {"delete declined", ids::Delete, kA, {}, [](T& t) { EXPECT_TRUE(t.Exists("A.pb")); }},
+        {"about: the version and the licence, no made-up address", ids::About, kNone,
+         [](T&) {
+             QTimer::singleShot(0, [] {
+                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                 ASSERT_NE(box, nullptr);
+                 EXPECT_EQ(box->windowTitle(), QStringLiteral("About Quillbox"));
+                 EXPECT_TRUE(box->text().startsWith(QStringLiteral("Quillbox ") + version::kVersionText));
+                 EXPECT_TRUE(box->text().contains(QStringLiteral("GPL-3.0-or-later")));
+                 EXPECT_FALSE(box->text().contains(QLatin1Char('@')));
+                 box->accept();
+             });
+         },
+         [](T&) { EXPECT_EQ(QApplication::activeModalWidget(), nullptr); }},
         {"website: the guide in a window of Quillbox's own, no address opened", ids::Website, kNone,
          [](T&) {
              QTimer::singleShot(0, [] {

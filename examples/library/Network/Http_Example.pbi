@@ -1,3 +1,3 @@
 XIncludeFile "Http.pbi"
 
-Debug HttpGet("example.org")
+Debug HttpGet("localhost")
