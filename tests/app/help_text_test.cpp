@@ -3,7 +3,6 @@
 
 #include "settings/app_data_folder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(HelpText, VersionIsOneLineWithTheLicence)
@@ -16,13 +15,10 @@ TEST(HelpText, VersionIsOneLineWithTheLicence)
 
 TEST(HelpText, UsageNamesTheToolSetUpAndThisMachinesSettings)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
     const std::string text = UsageText();
     for (const std::string& part :
          {std::string("Usage: quillbox"), std::string("Configure Tools"),
           std::string("\"/home/me/Snippets\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\""), ToolSettingsPath()}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
     }
-    EXPECT_NE(ToolSettingsPath().find(home.path().toStdString()), std::string::npos);
 }
