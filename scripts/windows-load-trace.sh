@@ -3,7 +3,8 @@
 # starts Quillbox.exe under Wine with the loader's trace (WINEDEBUG=+loaddll)
 # and nothing else on its DLL path, gets past the stand-alone notice to the
 # window, and fails when a DLL of the zip was never loaded or one was looked
-# for that neither the zip nor Wine has. Usage: windows-load-trace.sh [ZIP]
+# for that neither the zip nor Wine has; then runs tools/quillbox-lex.cmd,
+# which must print a dump. Usage: windows-load-trace.sh [ZIP]
 # (default build-win/quillbox-windows-x86_64.zip); needs DISPLAY.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,4 +69,14 @@ if [ -n "$missing" ]; then
   status=1
 fi
 echo "Loaded from the zip:" $loaded
+
+# tools/quillbox-lex.cmd finds the DLLs above it and its own plugin.
+printf 'Procedure A()\r\nEndProcedure\r\n' >"$work/a.pb"
+# Without its plugin Qt would wait on a message box: bounded.
+WINEDEBUG=-all timeout 60 "$wine" cmd /c "Z:${work//\//\\}\\Quillbox\\tools\\quillbox-lex.cmd" "Z:${work//\//\\}\\a.pb" \
+  >"$work/dump" 2>/dev/null || true
+if ! grep -q $'^0\t0x2400\t' "$work/dump"; then
+  echo "tools/quillbox-lex.cmd printed no dump" >&2
+  status=1
+fi
 exit $status

@@ -29,14 +29,18 @@ cp build-win/quillbox-lex.exe "$folder/tools/"
 # Qt's image-format plugins.
 cp "$QUILLBOX_WIN_PREFIX/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$QUILLBOX_WIN_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# quillbox-lex runs on Qt's offscreen platform, which Qt looks for beside it.
 # tools/ lies below the DLLs, where Windows does not look for them: its
 # script puts the folder above on the PATH first.
+mkdir -p "$folder/tools/platforms"
+cp "$QUILLBOX_WIN_PREFIX/plugins/platforms/qoffscreen.dll" "$folder/tools/platforms/"
 printf '@echo off\r\nset "PATH=%%~dp0..;%%PATH%%"\r\n"%%~dp0quillbox-lex.exe" %%*\r\n' >"$folder/tools/quillbox-lex.cmd"
 
 # Every DLL that the programs and the plugins import, found in these folders,
 # and what those import in turn; the rest belong to Windows.
 search=("$QUILLBOX_WIN_PREFIX/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
-pending=("$folder/Quillbox.exe" "$folder/tools/quillbox-lex.exe" "$folder"/platforms/*.dll "$folder"/styles/*.dll)
+pending=("$folder/Quillbox.exe" "$folder/tools/quillbox-lex.exe" "$folder"/platforms/*.dll "$folder"/styles/*.dll
+  "$folder"/tools/platforms/*.dll)
 while [ ${#pending[@]} -gt 0 ]; do
   file=${pending[0]}
   pending=("${pending[@]:1}")
