@@ -29,7 +29,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 # UndefinedBehaviorSanitizer (LeakSanitizer on); only their programs are built.
 configure_quillbox build-asan RelWithDebInfo -DQUILLBOX_SANITIZE=ON -DQUILLBOX_BUILD_BENCH=OFF -DQUILLBOX_WERROR=ON
 cmake --build build-asan --parallel "$(nproc)" --target test_text test_platform test_settings test_library \
-  test_highlight test_viewer test_find test_ide test_app quillbox-lex
+  test_highlight test_viewer test_find test_ide test_app quillbox-lex quillbox
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure --parallel "$(nproc)"
 
