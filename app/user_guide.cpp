@@ -29,7 +29,7 @@ UserGuide::UserGuide(QWidget* parent) : QDialog(parent), browser_(new QTextBrows
     layout->addWidget(browser_);
     layout->addWidget(buttons);
     const QFontMetrics metrics(browser_->font());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.height() * 40);
+    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.height() * 48);
 }
 
 QString UserGuide::Text()
