@@ -1,6 +1,7 @@
 // The --version line and the --help text.
 #include "app/help_text.h"
 
+#include "platform/path_separator.h"
 #include "platform/standard_output.h"
 #include "platform/user_folders.h"
 #include "settings/app_data_folder.h"
@@ -38,7 +39,8 @@ std::string UsageText()
     text += "\n";
     text += "Set up in the PureBasic IDE: Tools > Configure Tools..., New, then\n";
     text += "  Commandline:  the full path of this program\n";
-    text += "  Arguments:    \"/home/me/Snippets\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\"\n";
+    const char* library = platform::PathSeparator() == '\\' ? "C:\\Users\\Me\\Snippets" : "/home/me/Snippets";
+    text += std::string("  Arguments:    \"") + library + "\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\"\n";
     text += "  Name:         Quillbox\n";
     text += "  Event:        Menu Or Shortcut (leave \"Wait until tool quits\" unticked)\n";
     text += "\n";
@@ -47,7 +49,7 @@ std::string UsageText()
     text += "and takes the IDE's look from " + platform::PureBasicSettingsFolder() + platform::IdePreferencesFileName()
         + "\n";
     text += "(or the file the IDE names in PB_TOOL_Preferences).\n";
-    text += "The user guide is under Help > Website in the program.\n";
+    text += "The user guide is under ? > Website in the program.\n";
     return text;
 }
 

@@ -18,7 +18,7 @@ TEST(HelpText, UsageNamesTheToolSetUpAndThisMachinesSettings)
     const std::string text = UsageText();
     for (const std::string& part :
          {std::string("Usage: quillbox"), std::string("Configure Tools"),
-          std::string("\"/home/me/Snippets\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\""), ToolSettingsPath()}) {
+          std::string("\" --ide-source \"%TEMPFILE\" --ide-folder \"%PATH\"\n"), ToolSettingsPath()}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
     }
 }
