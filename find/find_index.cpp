@@ -1,8 +1,8 @@
 // Building the find index: entries are read in parallel, then handed to the GUI thread at once.
 #include "find/find_index.h"
 
-#include "find/countdown.h"
 #include "find/index_cache.h"
+#include "find/parallel_for.h"
 #include "library/entry_names.h"
 #include "platform/file_stamper.h"
 
@@ -38,108 +38,101 @@ struct Known {
     bool mine = false;
 };
 
-// Entries a thread takes at once: about a folder's worth, so that the
-// stamps of one folder are taken by one thread with the folder held open.
+// What a cache gives a build: open readies it and says whether it knows
+// anything, known(i, scratch) then tells what it knows of entry i.
+struct Cached {
+    std::function<bool()> open;
+    std::function<Known(std::size_t i, IndexedEntry& scratch)> known;
+};
+
+// Entries a loop's chunk takes at once: about a folder's worth, so that the
+// stamps of one folder are taken with the folder held open.
 constexpr std::size_t kChunk = 16;
 
-// Reads every entry, or takes it from known(i, scratch), on every core.
-// Without open, nothing is known and every file is read. With it, the same
-// threads first take the stamps of every entry and example, folder by folder,
-// while the calling thread runs open, which readies known and says whether it
-// knows anything. reused[i] is set when the entry came whole from there.
-template <typename KnownOf>
+// Runs every job at once, each on a thread of its own where one is free.
+void AtOnce(const std::vector<std::function<void()>>& jobs)
+{
+    ParallelFor(jobs.size(), 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j)
+            jobs[j]();
+    });
+}
+
+// The stamps of every entry (2i) and its example (2i + 1), size -1 where
+// there is no regular file. Stops once giveUp is set: nobody will ask.
+void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::FileStamp>& stamps,
+                const std::atomic<bool>& giveUp)
+{
+    stamps.assign(2 * paths.size(), {});
+    ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
+        platform::FileStamper stamper;
+        for (std::size_t i = from; i < to && !giveUp.load(std::memory_order_relaxed); ++i) {
+            if (!stamper.Stamp(paths[i], stamps[2 * i]))
+                stamps[2 * i] = {};
+            if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
+                stamps[2 * i + 1] = {};
+        }
+    });
+}
+
+// The entry at path, its files taken from before where taken (the stamps of
+// both files, or null when nothing is known) says they are unchanged.
+// reused tells whether both came from there.
+IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
+                       bool& reused)
+{
+    if (before.entry != nullptr && before.entry->path != path)
+        before = {};
+    IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
+                                                    std::move(before.entry->lowerPath),
+                                                    before.entry->lowerNameStart,
+                                                    {},
+                                                    {}}
+                                     : EntryOfPath(root, path);
+    bool sourceReused = false;
+    bool exampleReused = false;
+    entry.source =
+        ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused);
+    entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
+                                before.entry ? &before.entry->example : nullptr, exampleReused);
+    reused = sourceReused && exampleReused;
+    return entry;
+}
+
+// Reads every entry, or takes it from cached where its stamps allow. The
+// cache is opened while the stamps are taken and the entries' places made
+// (on a new process's fresh memory that takes milliseconds). reused[i] is
+// set when entry i came whole from the cache.
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const std::function<bool()>& open,
-                                const KnownOf& known, std::vector<char>& reused)
+                                const std::atomic<bool>& cancel, const Cached* cached, std::vector<char>& reused)
 {
     std::vector<IndexedEntry> entries;
-    reused.assign(paths.size(), 0);
-    const std::size_t chunks = (paths.size() + kChunk - 1) / kChunk;
-    enum : int { kOpening, kKnown, kNothingKnown };
-    std::atomic<int> state{open ? kOpening : kNothingKnown};
-    // The entries are built once open is done and their places are made. On
-    // a new process's fresh memory making those takes milliseconds, so the
-    // first thread done with the stamps makes them while the cache is checked.
-    Countdown unready(open ? 2 : 0);
-    std::atomic_flag making = ATOMIC_FLAG_INIT;
-    const auto ready = [&] { unready.CountDown(); };
-    std::vector<platform::FileStamp> stamps(open ? 2 * paths.size() : 0);
-    std::atomic<std::size_t> nextStamps{0};
-    Countdown unstamped(static_cast<std::ptrdiff_t>(chunks));
-    // Stops taking stamps as soon as nothing is known: then nobody asks for them.
-    const auto takeStamps = [&] {
-        platform::FileStamper stamper;
-        for (std::size_t c; state.load() != kNothingKnown && (c = nextStamps.fetch_add(1)) < chunks;) {
-            for (std::size_t i = c * kChunk; i < std::min(paths.size(), (c + 1) * kChunk); ++i) {
-                if (!stamper.Stamp(paths[i], stamps[2 * i]))
-                    stamps[2 * i] = {};
-                if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
-                    stamps[2 * i + 1] = {};
-            }
-            unstamped.CountDown();
-        }
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        if (open) {
-            takeStamps();
-            if (!making.test_and_set()) {
-                entries.resize(paths.size());
-                ready();
-            }
-        }
-        unready.Wait();
-        const bool anyKnown = state.load() == kKnown;
-        if (anyKnown)
-            unstamped.Wait();
-        IndexedEntry scratch;
-        for (std::size_t from; (from = next.fetch_add(kChunk)) < paths.size();) {
-            for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
-                if (cancel.load(std::memory_order_relaxed))
-                    return;
-                Known before = anyKnown ? known(i, scratch) : Known{};
-                if (before.entry != nullptr && before.entry->path != paths[i])
-                    before = {};
-                IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
-                                                                std::move(before.entry->lowerPath),
-                                                                before.entry->lowerNameStart,
-                                                                {},
-                                                                {}}
-                                                 : EntryOfPath(root, paths[i]);
-                const platform::FileStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
-                bool sourceReused = false;
-                bool exampleReused = false;
-                entry.source = ReadOrReuse([&] { return paths[i]; }, taken,
-                                           before.entry ? &before.entry->source : nullptr, sourceReused);
-                entry.example =
-                    ReadOrReuse([&] { return library::ExampleFileOf(paths[i]); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused);
-                entries[i] = std::move(entry);
-                reused[i] = sourceReused && exampleReused;
-            }
-        }
-    };
-    if (!open)
+    std::vector<platform::FileStamp> stamps;
+    std::atomic<bool> nothingKnown{cached == nullptr};
+    if (cached != nullptr) {
+        AtOnce({[&] { nothingKnown = !cached->open(); }, [&] { TakeStamps(paths, stamps, nothingKnown); },
+                [&] { entries.resize(paths.size()); }});
+    } else {
         entries.resize(paths.size());
-    std::vector<std::thread> threads;
-    for (unsigned h = 0; h < helpers && h + 1 < paths.size(); ++h)
-        threads.emplace_back(work);
-    if (open) {
-        state = open() ? kKnown : kNothingKnown;
-        ready();
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    const bool anyKnown = !nothingKnown;
+    reused.assign(paths.size(), 0);
+    ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
+        IndexedEntry scratch;
+        for (std::size_t i = from; i < to && !cancel.load(std::memory_order_relaxed); ++i) {
+            bool whole = false;
+            entries[i] = ReadEntry(root, paths[i], anyKnown ? cached->known(i, scratch) : Known{},
+                                   anyKnown ? &stamps[2 * i] : nullptr, whole);
+            reused[i] = whole;
+        }
+    });
     return entries;
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
                                      const std::atomic<bool>& cancel, std::vector<char>& reused)
 {
-    return Build(
-        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+    return Build(root, paths, cancel, nullptr, reused);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -172,15 +165,13 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
         return true;
     };
     // Only an entry in its own place may give up its path: the lookup compares against the others'.
-    return Build(
-        root, paths, cancel, open,
-        [&](std::size_t i, IndexedEntry&) {
-            if (sameOrder)
-                return Known{&(*cached)[i], true};
-            const auto found = byPath.find(paths[i]);
-            return found != byPath.end() ? Known{found->second, false} : Known{};
-        },
-        reused);
+    const Cached known{open, [&](std::size_t i, IndexedEntry&) {
+                           if (sameOrder)
+                               return Known{&(*cached)[i], true};
+                           const auto found = byPath.find(paths[i]);
+                           return found != byPath.end() ? Known{found->second, false} : Known{};
+                       }};
+    return Build(root, paths, cancel, &known, reused);
 }
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
@@ -212,7 +203,7 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
             return true;
         // Otherwise the cache is taken apart whole and looked up by path.
         cached.resize(file.Count());
-        IndexFile::ForEachShare(cached.size(), [&](std::size_t from, std::size_t to) {
+        ParallelFor(cached.size(), 64, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 if (!file.EntryAt(i, cached[i]))
                     broken = true;
@@ -224,20 +215,18 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
             byPath.emplace(entry.path, &entry);
         return true;
     };
-    std::vector<IndexedEntry> entries = Build(
-        root, paths, cancel, open,
-        [&](std::size_t i, IndexedEntry& scratch) {
-            if (!sameOrder) {
-                const auto found = byPath.find(paths[i]);
-                return found != byPath.end() ? Known{found->second, false} : Known{};
-            }
-            if (!file.EntryAt(i, scratch)) {
-                broken = true;
-                return Known{};
-            }
-            return Known{&scratch, true};
-        },
-        reused);
+    const Cached known{open, [&](std::size_t i, IndexedEntry& scratch) {
+                           if (!sameOrder) {
+                               const auto found = byPath.find(paths[i]);
+                               return found != byPath.end() ? Known{found->second, false} : Known{};
+                           }
+                           if (!file.EntryAt(i, scratch)) {
+                               broken = true;
+                               return Known{};
+                           }
+                           return Known{&scratch, true};
+                       }};
+    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, reused);
     if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
         entries = BuildFresh(root, paths, cancel, reused);
     if (cancel.load())

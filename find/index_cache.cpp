@@ -1,6 +1,8 @@
 // The index file: little-endian fixed-width numbers and length-prefixed strings, checked by a 64-bit checksum.
 #include "find/index_cache.h"
 
+#include "find/parallel_for.h"
+
 #include <algorithm>
 #include <bit>
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace find {
@@ -49,35 +50,13 @@ std::uint64_t BlockChecksum(std::string_view bytes)
     return hash;
 }
 
-// Runs work(from, to) over [0, count) on every core, a chunk at a time, so
-// that a core another program keeps busy holds up no more than its chunk.
-template <typename Work>
-void OnEveryCore(std::size_t count, std::size_t chunk, const Work& work)
-{
-    if (count == 0)
-        return;
-    std::atomic<std::size_t> next{0};
-    const auto run = [&] {
-        for (std::size_t from; (from = next.fetch_add(chunk)) < count;)
-            work(from, std::min(count, from + chunk));
-    };
-    const std::size_t helpers =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + chunk - 1) / chunk) - 1;
-    std::vector<std::thread> threads;
-    for (std::size_t h = 0; h < helpers; ++h)
-        threads.emplace_back(run);
-    run();
-    for (std::thread& t : threads)
-        t.join();
-}
-
 // The checksum of each 1 MiB block, then of those: the blocks are summed on every core.
 std::uint64_t Checksum(std::string_view bytes)
 {
     constexpr std::size_t kBlock = 1u << 20;
     const std::size_t blocks = (bytes.size() + kBlock - 1) / kBlock;
     std::vector<std::uint64_t> sums(blocks);
-    OnEveryCore(blocks, 1, [&](std::size_t from, std::size_t to) {
+    ParallelFor(blocks, 1, [&](std::size_t from, std::size_t to) {
         for (std::size_t b = from; b < to; ++b)
             sums[b] = BlockChecksum(bytes.substr(b * kBlock, kBlock));
     });
@@ -296,11 +275,6 @@ bool IndexFile::EntryAt(std::size_t i, IndexedEntry& entry) const
     return ReadFile(one, entry.source, mapping_) && ReadFile(one, entry.example, mapping_) && one.AtEnd();
 }
 
-void IndexFile::ForEachShare(std::size_t count, const std::function<void(std::size_t from, std::size_t to)>& work)
-{
-    OnEveryCore(count, 64, work);
-}
-
 namespace {
 
 bool Decode(std::string_view bytes, const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
@@ -312,7 +286,7 @@ bool Decode(std::string_view bytes, const std::shared_ptr<const platform::Mapped
         return false;
     entries.resize(file.Count());
     std::atomic<bool> broken{false};
-    IndexFile::ForEachShare(file.Count(), [&](std::size_t from, std::size_t to) {
+    ParallelFor(file.Count(), 64, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && !broken.load(std::memory_order_relaxed); ++i) {
             if (!file.EntryAt(i, entries[i]))
                 broken = true;

@@ -4,7 +4,6 @@
 #include "find/indexed_entry.h"
 #include "platform/mapped_file.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,8 +34,6 @@ public:
     std::string_view PathAt(std::size_t i) const;
     // False when the entry's bytes do not make one whole entry.
     bool EntryAt(std::size_t i, IndexedEntry& entry) const;
-    // Runs work over [0, count) in chunks on every core.
-    static void ForEachShare(std::size_t count, const std::function<void(std::size_t from, std::size_t to)>& work);
 
 private:
     std::string_view body_;
