@@ -1,6 +1,7 @@
 // Building the find index: entries are read in parallel, then handed to the GUI thread at once.
 #include "find/find_index.h"
 
+#include "find/cache_eviction.h"
 #include "find/index_cache.h"
 #include "find/parallel_for.h"
 #include "library/entry_names.h"
@@ -9,7 +10,6 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 
 namespace find {
@@ -174,66 +174,114 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
     return Build(root, paths, cancel, &known, reused);
 }
 
+namespace {
+
+// A cache file being read for a build: opened while the stamps are taken,
+// then asked what it knows of each entry.
+class CacheReader {
+public:
+    CacheReader(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFile)
+        : root_(root), paths_(paths), cacheFile_(cacheFile)
+    {}
+
+    bool Open()
+    {
+        std::string_view bytes;
+        std::shared_ptr<const void> storage = ReadIndexFile(cacheFile_, bytes);
+        if (storage == nullptr || !file_.Open(bytes, std::move(storage), root_))
+            return false;
+        sameOrder_ = file_.Count() == paths_.size();
+        for (std::size_t i = 0; sameOrder_ && i < paths_.size(); ++i)
+            sameOrder_ = file_.PathAt(i) == paths_[i];
+        // The cache's entries in the tree's order: each is taken apart right where its files are checked.
+        return sameOrder_ || TakeApartWhole();
+    }
+
+    Known KnownOf(std::size_t i, IndexedEntry& scratch)
+    {
+        if (!sameOrder_) {
+            const auto found = byPath_.find(paths_[i]);
+            return found != byPath_.end() ? Known{found->second, false} : Known{};
+        }
+        if (!file_.EntryAt(i, scratch)) {
+            broken_ = true;
+            return Known{};
+        }
+        return Known{&scratch, true};
+    }
+    // Whole and ours, yet not readable: trusted in nothing.
+    bool Broken() const { return sameOrder_ && broken_; }
+    // True when the file holds every entry as it was built.
+    bool Holds(const std::vector<char>& reused) const
+    {
+        return sameOrder_ && !broken_ && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
+    }
+
+private:
+    // The cache in another order than the tree's is taken apart whole and looked up by path.
+    bool TakeApartWhole()
+    {
+        cached_.resize(file_.Count());
+        ParallelFor(cached_.size(), 64, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (!file_.EntryAt(i, cached_[i]))
+                    broken_ = true;
+            }
+        });
+        if (broken_)
+            return false;
+        for (IndexedEntry& entry : cached_)
+            byPath_.emplace(entry.path, &entry);
+        return true;
+    }
+
+    const std::string& root_;
+    const std::vector<std::string>& paths_;
+    const std::string& cacheFile_;
+    IndexFile file_;
+    bool sameOrder_ = false;
+    std::atomic<bool> broken_{false};
+    std::vector<IndexedEntry> cached_;
+    std::unordered_map<std::string_view, IndexedEntry*> byPath_;
+};
+
+// The entries as the index keeps them, sharing their texts with entries,
+// which keep their paths for the cache file.
+std::vector<IndexedEntry> WithoutPaths(const std::vector<IndexedEntry>& entries)
+{
+    std::vector<IndexedEntry> kept;
+    kept.reserve(entries.size());
+    for (const IndexedEntry& e : entries)
+        kept.push_back({{}, e.lowerPath, e.lowerNameStart, e.source, e.example});
+    return kept;
+}
+
+} // namespace
+
+std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
+                                      const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale)
+{
+    std::vector<char> reused;
+    cacheStale = false;
+    if (cacheFile.empty())
+        return BuildFresh(root, paths, cancel, reused);
+    CacheReader reader(root, paths, cacheFile);
+    const Cached known{[&] { return reader.Open(); },
+                       [&](std::size_t i, IndexedEntry& scratch) { return reader.KnownOf(i, scratch); }};
+    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, reused);
+    if (reader.Broken())
+        entries = BuildFresh(root, paths, cancel, reused);
+    cacheStale = !cancel.load() && !reader.Holds(reused);
+    return entries;
+}
+
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel)
 {
-    std::vector<char> reused;
-    if (cacheFile.empty()) {
-        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused);
-        DropPaths(entries);
-        return entries;
-    }
-    // Mapped, not read: the texts stay in the page cache's copy of the file.
-    auto mapping = std::make_shared<platform::MappedFile>();
-    IndexFile file;
-    bool sameOrder = false;
-    std::atomic<bool> broken{false};
-    std::vector<IndexedEntry> cached;
-    std::unordered_map<std::string_view, IndexedEntry*> byPath;
-    // Runs while the other threads take the files' stamps.
-    const auto open = [&] {
-        if (!mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max())
-            || !file.Open(mapping->Bytes(), mapping, root))
-            return false;
-        sameOrder = file.Count() == paths.size();
-        for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
-            sameOrder = file.PathAt(i) == paths[i];
-        // The cache's entries in the tree's order: each is taken apart right where its files are checked.
-        if (sameOrder)
-            return true;
-        // Otherwise the cache is taken apart whole and looked up by path.
-        cached.resize(file.Count());
-        ParallelFor(cached.size(), 64, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                if (!file.EntryAt(i, cached[i]))
-                    broken = true;
-            }
-        });
-        if (broken)
-            return false;
-        for (IndexedEntry& entry : cached)
-            byPath.emplace(entry.path, &entry);
-        return true;
-    };
-    const Cached known{open, [&](std::size_t i, IndexedEntry& scratch) {
-                           if (!sameOrder) {
-                               const auto found = byPath.find(paths[i]);
-                               return found != byPath.end() ? Known{found->second, false} : Known{};
-                           }
-                           if (!file.EntryAt(i, scratch)) {
-                               broken = true;
-                               return Known{};
-                           }
-                           return Known{&scratch, true};
-                       }};
-    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, reused);
-    if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
-        entries = BuildFresh(root, paths, cancel, reused);
-    if (cancel.load())
-        return entries;
-    const bool same = sameOrder && !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
-    if (!same)
-        platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
+    bool stale = false;
+    std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, cancel, stale);
+    if (stale)
+        WriteIndexFile(cacheFile, root, entries, cancel);
     DropPaths(entries);
     return entries;
 }
@@ -268,6 +316,19 @@ void FindIndex::StopWorker()
     cancel_.reset();
 }
 
+void FindIndex::Deliver(std::function<void()> handOver)
+{
+    // Run on the GUI thread; dropped with this object if it goes first, and
+    // when a newer build has begun.
+    QMetaObject::invokeMethod(
+        this,
+        [this, cancel = cancel_, handOver = std::move(handOver)] {
+            if (!cancel->load() && cancel == cancel_)
+                handOver();
+        },
+        Qt::QueuedConnection);
+}
+
 void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder)
 {
     StopWorker();
@@ -282,23 +343,28 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_] {
-        auto built = std::make_shared<std::vector<IndexedEntry>>(LoadOrBuildEntries(root, paths, cacheFile, *cancel));
+    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFolder, cacheFile, cancel = cancel_] {
+        bool stale = false;
+        std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, *cancel, stale);
         if (cancel->load())
             return;
-        // Delivered on the GUI thread; dropped with this object if it goes first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, built, cancel] {
-                if (cancel->load() || cancel != cancel_)
-                    return;
-                entries_ = std::move(*built);
-                textReady_ = true;
-                lastTerms_.clear(); // the text may match where the names did not
-                lastMatches_.clear();
-                Q_EMIT Ready();
-            },
-            Qt::QueuedConnection);
+        // The results go first; the cache is written after them, from the
+        // same texts, and never holds them back.
+        auto built = std::make_shared<std::vector<IndexedEntry>>(stale ? WithoutPaths(entries) : std::move(entries));
+        if (!stale)
+            DropPaths(*built);
+        Deliver([this, built] {
+            entries_ = std::move(*built);
+            textReady_ = true;
+            lastTerms_.clear(); // the text may match where the names did not
+            lastMatches_.clear();
+            Q_EMIT Ready();
+        });
+        if (cacheFile.empty())
+            return;
+        if (stale && WriteIndexFile(cacheFile, root, entries, *cancel))
+            Deliver([this] { Q_EMIT CacheWritten(); });
+        EvictCaches(cacheFolder, cacheFile);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,9 +21,14 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                                        const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached = nullptr);
 
 // BuildEntries with the cache file: what it holds for this library is
-// reused, and it is written anew (atomically) when anything differs. An
-// empty cacheFile, or one that cannot be read or written, means no cache.
-// The entries come back without their paths: entry i is paths[i].
+// reused; cacheStale tells whether it must be written anew to hold the
+// entries, which keep their paths for that. An empty cacheFile, or one that
+// cannot be read, means no cache.
+std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
+                                      const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale);
+
+// LoadEntries, then the cache written anew where it is stale, all on the
+// calling thread. The entries come back without their paths: entry i is paths[i].
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel);
 
@@ -33,8 +39,9 @@ public:
     ~FindIndex() override;
 
     // Starts over for these entries: paths match at once, declarations and
-    // text once TextReady.
-    // cacheFolder "" keeps no cache.
+    // text once TextReady. The cache in cacheFolder ("" keeps none) is
+    // written after Ready, off the GUI thread, and the folder's old caches
+    // are evicted then.
     void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
     bool TextReady() const { return textReady_; }
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
@@ -43,9 +50,13 @@ public:
 
 Q_SIGNALS:
     void Ready();
+    // The cache file was written anew, after Ready.
+    void CacheWritten();
 
 private:
     void StopWorker();
+    // Runs handOver on the GUI thread unless a newer build has begun.
+    void Deliver(std::function<void()> handOver);
 
     std::vector<IndexedEntry> entries_;
     bool textReady_ = false;

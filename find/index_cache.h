@@ -2,8 +2,9 @@
 #pragma once
 
 #include "find/indexed_entry.h"
-#include "platform/mapped_file.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,25 @@ std::string CacheFileOf(const std::string& cacheFolder, const std::string& root)
 // The entries as bytes: a header naming the format, its version and the
 // library, then the entries, then a checksum of everything before it.
 std::string EncodeIndex(const std::string& root, const std::vector<IndexedEntry>& entries);
+// The same bytes handed to sink in pieces; false when sink refuses one or
+// cancel is set first.
+bool EncodeIndex(const std::string& root, const std::vector<IndexedEntry>& entries,
+                 const std::function<bool(std::string_view)>& sink, const std::atomic<bool>* cancel = nullptr);
+
+// Writes the entries' cache file at path, which it replaces once whole
+// (never through a link); false, leaving nothing behind, when that fails or
+// cancel is set.
+bool WriteIndexFile(const std::string& path, const std::string& root, const std::vector<IndexedEntry>& entries,
+                    const std::atomic<bool>& cancel);
+
+// The bytes of the cache file at path (never through a link), copied into
+// memory so that another program shortening the file cannot fault a reader;
+// the storage keeps them. Null when it cannot be read whole. Notes the
+// file as used now.
+std::shared_ptr<const void> ReadIndexFile(const std::string& path, std::string_view& bytes);
+
+// The library a cache file of this version is for, "" when it is none.
+std::string LibraryOfIndexFile(const std::string& path);
 
 // False, with entries empty, for bytes that are not a whole, intact index of
 // this version for this library.
@@ -27,8 +47,8 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
 // time, on any thread.
 class IndexFile {
 public:
-    // mapping, when given, holds bytes and keeps them mapped for the texts.
-    bool Open(std::string_view bytes, std::shared_ptr<const platform::MappedFile> mapping, const std::string& root);
+    // storage, when given, keeps bytes alive, and the texts are read in place.
+    bool Open(std::string_view bytes, std::shared_ptr<const void> storage, const std::string& root);
     std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
     // The path of entry i, "" when it cannot be read.
     std::string_view PathAt(std::size_t i) const;
@@ -37,14 +57,14 @@ public:
 
 private:
     std::string_view body_;
-    std::shared_ptr<const platform::MappedFile> mapping_;
+    std::shared_ptr<const void> storage_;
     std::string root_;
     std::vector<std::size_t> starts_; // and where the table begins
 };
 
-// DecodeIndex on a mapped cache file, copying nothing: the texts are views
-// into it and keep it mapped while any of them is kept.
-bool DecodeIndex(const std::shared_ptr<const platform::MappedFile>& mapping, const std::string& root,
+// DecodeIndex on bytes that storage keeps, copying nothing: the texts are
+// views into them and keep them while any of them is kept.
+bool DecodeIndex(std::string_view bytes, const std::shared_ptr<const void>& storage, const std::string& root,
                  std::vector<IndexedEntry>& entries);
 
 } // namespace find

@@ -45,6 +45,9 @@ struct FileStamp {
     std::int64_t size = -1;
     std::int64_t modifiedNs = 0;
     std::uint64_t inode = 0;
+    // The change of the file's status, which every write moves: a program can
+    // put back the modification time, never this.
+    std::int64_t changedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
