@@ -21,15 +21,17 @@ namespace {
 // from pathOf(); reused tells which. The path is made only when needed:
 // making an example's costs a fourth of its stamp.
 template <typename PathOf>
-FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused)
+FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused,
+                       TextBudget& budget)
 {
     reused = false;
     if (cached != nullptr && taken != nullptr
         && (taken->size == -1 ? cached->stamp.size == -1 : cached->stamp == *taken)) {
         reused = true;
+        budget.Keep(FileRecord::BlockBytes(cached->textBytes, cached->nameCount));
         return std::move(*cached);
     }
-    return ReadFileRecord(pathOf());
+    return ReadFileRecord(pathOf(), &budget);
 }
 
 // What a cache knows of one entry: mine says whether its path may be taken.
@@ -77,9 +79,9 @@ void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::Fil
 
 // The entry at path, its files taken from before where taken (the stamps of
 // both files, or null when nothing is known) says they are unchanged.
-// reused tells whether both came from there.
+// reused tells whether both came from there. What is read is taken from budget.
 IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
-                       bool& reused)
+                       TextBudget& budget, bool& reused)
 {
     if (before.entry != nullptr && before.entry->path != path)
         before = {};
@@ -92,9 +94,9 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
     bool sourceReused = false;
     bool exampleReused = false;
     entry.source =
-        ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused);
+        ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused, budget);
     entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused);
+                                before.entry ? &before.entry->example : nullptr, exampleReused, budget);
     reused = sourceReused && exampleReused;
     return entry;
 }
@@ -104,8 +106,10 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
 // (on a new process's fresh memory that takes milliseconds). reused[i] is
 // set when entry i came whole from the cache.
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const Cached* cached, std::vector<char>& reused)
+                                const std::atomic<bool>& cancel, const Cached* cached, std::uint64_t textBudget,
+                                std::vector<char>& reused)
 {
+    TextBudget budget(textBudget);
     std::vector<IndexedEntry> entries;
     std::vector<platform::FileStamp> stamps;
     std::atomic<bool> nothingKnown{cached == nullptr};
@@ -122,7 +126,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
         for (std::size_t i = from; i < to && !cancel.load(std::memory_order_relaxed); ++i) {
             bool whole = false;
             entries[i] = ReadEntry(root, paths[i], anyKnown ? cached->known(i, scratch) : Known{},
-                                   anyKnown ? &stamps[2 * i] : nullptr, whole);
+                                   anyKnown ? &stamps[2 * i] : nullptr, budget, whole);
             reused[i] = whole;
         }
     });
@@ -130,9 +134,10 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::atomic<bool>& cancel, std::vector<char>& reused)
+                                     const std::atomic<bool>& cancel, std::uint64_t textBudget,
+                                     std::vector<char>& reused)
 {
-    return Build(root, paths, cancel, nullptr, reused);
+    return Build(root, paths, cancel, nullptr, textBudget, reused);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -146,11 +151,12 @@ void DropPaths(std::vector<IndexedEntry>& entries)
 } // namespace
 
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
+                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached,
+                                       std::uint64_t textBudget)
 {
     std::vector<char> reused;
     if (cached == nullptr)
-        return BuildFresh(root, paths, cancel, reused);
+        return BuildFresh(root, paths, cancel, textBudget, reused);
     bool sameOrder = false;
     std::unordered_map<std::string_view, IndexedEntry*> byPath;
     const auto open = [&] {
@@ -171,7 +177,7 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                            const auto found = byPath.find(paths[i]);
                            return found != byPath.end() ? Known{found->second, false} : Known{};
                        }};
-    return Build(root, paths, cancel, &known, reused);
+    return Build(root, paths, cancel, &known, textBudget, reused);
 }
 
 namespace {
@@ -259,18 +265,19 @@ std::vector<IndexedEntry> WithoutPaths(const std::vector<IndexedEntry>& entries)
 } // namespace
 
 std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
-                                      const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale)
+                                      const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale,
+                                      std::uint64_t textBudget)
 {
     std::vector<char> reused;
     cacheStale = false;
     if (cacheFile.empty())
-        return BuildFresh(root, paths, cancel, reused);
+        return BuildFresh(root, paths, cancel, textBudget, reused);
     CacheReader reader(root, paths, cacheFile);
     const Cached known{[&] { return reader.Open(); },
                        [&](std::size_t i, IndexedEntry& scratch) { return reader.KnownOf(i, scratch); }};
-    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, reused);
+    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, textBudget, reused);
     if (reader.Broken())
-        entries = BuildFresh(root, paths, cancel, reused);
+        entries = BuildFresh(root, paths, cancel, textBudget, reused);
     cacheStale = !cancel.load() && !reader.Holds(reused);
     return entries;
 }
@@ -339,13 +346,15 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     for (const std::string& path : paths)
         entries_.push_back(EntryOfPath(root, path));
     textReady_ = false;
+    partlyRead_ = 0;
 
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFolder, cacheFile, cancel = cancel_] {
+    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFolder, cacheFile, budget = textBudget_,
+                                             cancel = cancel_] {
         bool stale = false;
-        std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, *cancel, stale);
+        std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, *cancel, stale, budget);
         if (cancel->load())
             return;
         // The results go first; the cache is written after them, from the
@@ -355,6 +364,9 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
             DropPaths(*built);
         Deliver([this, built] {
             entries_ = std::move(*built);
+            partlyRead_ = static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const IndexedEntry& e) {
+                return e.source.partial || e.example.partial;
+            }));
             textReady_ = true;
             lastTerms_.clear(); // the text may match where the names did not
             lastMatches_.clear();

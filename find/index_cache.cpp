@@ -23,10 +23,10 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'X', 'F', 'I', 'N', 'D', '\n'};
 // Changes whenever the layout or what is extracted changes: an older file is read again from the sources.
-constexpr std::uint32_t kVersion = 8;
+constexpr std::uint32_t kVersion = 9;
 // The fewest bytes an entry takes, its place in the table included: the
 // path's length, two files' stamps and counts, and the table's place.
-constexpr std::size_t kLeastEntryBytes = 8 + 2 * (32 + 4 + 4) + 8;
+constexpr std::size_t kLeastEntryBytes = 8 + 2 * (32 + 4 + 4 + 4) + 8;
 
 std::uint64_t BlockChecksum(std::string_view bytes)
 {
@@ -195,6 +195,7 @@ void WriteFile(Writer& w, const FileRecord& file)
     w.I64(file.stamp.changedNs);
     w.U32(file.textBytes);
     w.U32(file.nameCount);
+    w.U32(file.partial ? 1 : 0);
     // The block starts on a multiple of eight, so that it can be read in place.
     w.Pad();
     w.Raw(file.block, FileRecord::BlockBytes(file.textBytes, file.nameCount));
@@ -205,15 +206,17 @@ bool ReadFile(Reader& r, FileRecord& file, const std::shared_ptr<const void>& st
 {
     std::uint32_t textBytes = 0;
     std::uint32_t nameCount = 0;
+    std::uint32_t partial = 0;
     std::string_view block;
     if (!r.I64(file.stamp.size) || !r.I64(file.stamp.modifiedNs) || !r.U64(file.stamp.inode)
-        || !r.I64(file.stamp.changedNs) || !r.U32(textBytes) || !r.U32(nameCount) || !r.Skip((8 - r.Position() % 8) % 8)
-        || !r.Bytes(block, FileRecord::BlockBytes(textBytes, nameCount)))
+        || !r.I64(file.stamp.changedNs) || !r.U32(textBytes) || !r.U32(nameCount) || !r.U32(partial) || partial > 1
+        || !r.Skip((8 - r.Position() % 8) % 8) || !r.Bytes(block, FileRecord::BlockBytes(textBytes, nameCount)))
         return false;
     FileRecord read;
     read.stamp = file.stamp;
     read.textBytes = textBytes;
     read.nameCount = nameCount;
+    read.partial = partial != 0;
     if (!block.empty()) {
         // Read in place only where the block stands aligned.
         if (storage && reinterpret_cast<std::uintptr_t>(block.data()) % alignof(std::uint64_t) == 0) {

@@ -57,6 +57,9 @@ bool RegularFileStamp(const std::string& path, FileStamp& stamp);
 // Reads at most limit bytes of a regular file, and its stamp as opened. Never
 // waits on a pipe or a device: those are no regular files and give false.
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp);
+// The same, the limit chosen by limitFor from the file's size once it is open.
+bool ReadFileHead(const std::string& path, const std::function<std::size_t(std::uint64_t size)>& limitFor,
+                  std::string& bytes, FileStamp& stamp);
 
 // Replaces the file's content with bytes so that, whatever happens, the path
 // holds either the old content or the new one, complete: the bytes go to a

@@ -222,6 +222,13 @@ bool RegularFileStamp(const std::string& path, FileStamp& stamp)
 
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
 {
+    return ReadFileHead(
+        path, [limit](std::uint64_t) { return limit; }, bytes, stamp);
+}
+
+bool ReadFileHead(const std::string& path, const std::function<std::size_t(std::uint64_t size)>& limitFor,
+                  std::string& bytes, FileStamp& stamp)
+{
     bytes.clear();
     BY_HANDLE_FILE_INFORMATION info{};
     Handle file(OpenRegularFile(Widen(path), GENERIC_READ, info));
@@ -229,6 +236,7 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes
         return false;
     stamp = StampOf(file.Get(), info);
     const auto size = static_cast<std::uint64_t>(stamp.size);
+    const std::size_t limit = limitFor(size);
     const std::size_t wanted = size < limit ? static_cast<std::size_t>(size) : limit;
     bytes.resize(wanted);
     std::size_t got = 0;
