@@ -249,6 +249,11 @@ std::string CacheFileOf(const std::string& cacheFolder, const std::string& root)
     return cacheFolder + name;
 }
 
+std::uint64_t IndexChecksum(std::string_view bytes)
+{
+    return Checksum(bytes);
+}
+
 bool EncodeIndex(const std::string& root, const std::vector<IndexedEntry>& entries,
                  const std::function<bool(std::string_view)>& sink, const std::atomic<bool>* cancel)
 {
@@ -303,16 +308,26 @@ std::shared_ptr<const void> ReadIndexFile(const std::string& path, std::string_v
     const std::size_t size = file.Size();
     std::shared_ptr<std::uint64_t[]> copy = std::make_shared_for_overwrite<std::uint64_t[]>((size + 7) / 8);
     char* const to = reinterpret_cast<char*>(copy.get());
-    // Read on every core: the copy's fresh pages are faulted in where they are read.
+    // Read on every core, each block's checksum taken while it is fresh in
+    // the processor's cache: the copy's new pages are faulted in where they
+    // are read, and the bytes are not gone through a second time.
+    if (size < 8)
+        return nullptr;
+    const std::size_t body = size - 8;
+    std::vector<std::uint64_t> sums((body + kBlock - 1) / kBlock);
     std::atomic<bool> shortened{false};
     ParallelFor((size + kBlock - 1) / kBlock, 1, [&](std::size_t from, std::size_t until) {
         for (std::size_t b = from; b < until; ++b) {
             const std::size_t n = std::min(kBlock, size - b * kBlock);
             if (file.ReadAt(b * kBlock, to + b * kBlock, n) != n)
                 shortened = true;
+            else if (b < sums.size())
+                sums[b] = BlockChecksum(std::string_view(to + b * kBlock, std::min(kBlock, body - b * kBlock)));
         }
     });
-    if (shortened)
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, to + body, 8);
+    if (shortened || stored != ChecksumOfSums(sums, body))
         return nullptr;
     file.MarkUsed();
     bytes = std::string_view(to, size);
@@ -338,7 +353,8 @@ std::string LibraryOfIndexFile(const std::string& path)
     return library;
 }
 
-bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const void> storage, const std::string& root)
+bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const void> storage, const std::string& root,
+                     bool checksumChecked)
 {
     body_ = {};
     starts_.clear();
@@ -349,7 +365,7 @@ bool IndexFile::Open(std::string_view bytes, std::shared_ptr<const void> storage
     const std::string_view body = bytes.substr(0, bytes.size() - 8);
     std::uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + body.size(), 8);
-    if (stored != Checksum(body))
+    if (!checksumChecked && stored != Checksum(body))
         return false;
     Reader r(body);
     char magic[sizeof kMagic];

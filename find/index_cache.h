@@ -4,6 +4,7 @@
 #include "find/indexed_entry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ namespace find {
 
 // The cache file of the library root inside cacheFolder ("" for no folder).
 std::string CacheFileOf(const std::string& cacheFolder, const std::string& root);
+
+// The checksum a cache file ends with, of the bytes before it.
+std::uint64_t IndexChecksum(std::string_view bytes);
 
 // The entries as bytes: a header naming the format, its version and the
 // library, then the entries, then a checksum of everything before it.
@@ -31,8 +35,8 @@ bool WriteIndexFile(const std::string& path, const std::string& root, const std:
 
 // The bytes of the cache file at path (never through a link), copied into
 // memory so that another program shortening the file cannot fault a reader;
-// the storage keeps them. Null when it cannot be read whole. Notes the
-// file as used now.
+// the storage keeps them. Null when it cannot be read whole or its checksum
+// fails. Notes the file as used now.
 std::shared_ptr<const void> ReadIndexFile(const std::string& path, std::string_view& bytes);
 
 // The library a cache file of this version is for, "" when it is none.
@@ -48,7 +52,9 @@ bool DecodeIndex(std::string_view bytes, const std::string& root, std::vector<In
 class IndexFile {
 public:
     // storage, when given, keeps bytes alive, and the texts are read in place.
-    bool Open(std::string_view bytes, std::shared_ptr<const void> storage, const std::string& root);
+    // checksumChecked: ReadIndexFile has checked it already.
+    bool Open(std::string_view bytes, std::shared_ptr<const void> storage, const std::string& root,
+              bool checksumChecked = false);
     std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
     // The path of entry i, "" when it cannot be read.
     std::string_view PathAt(std::size_t i) const;
