@@ -194,7 +194,7 @@ public:
     {
         std::string_view bytes;
         std::shared_ptr<const void> storage = ReadIndexFile(cacheFile_, bytes);
-        if (storage == nullptr || !file_.Open(bytes, std::move(storage), root_))
+        if (storage == nullptr || !file_.Open(bytes, std::move(storage), root_, true))
             return false;
         sameOrder_ = file_.Count() == paths_.size();
         for (std::size_t i = 0; sameOrder_ && i < paths_.size(); ++i)
