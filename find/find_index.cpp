@@ -28,7 +28,6 @@ FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, F
     if (cached != nullptr && taken != nullptr
         && (taken->size == -1 ? cached->stamp.size == -1 : cached->stamp == *taken)) {
         reused = true;
-        budget.Keep(FileRecord::BlockBytes(cached->textBytes, cached->nameCount));
         return std::move(*cached);
     }
     return ReadFileRecord(pathOf(), &budget);
@@ -129,6 +128,15 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
                                    anyKnown ? &stamps[2 * i] : nullptr, budget, whole);
             reused[i] = whole;
         }
+        // What came from the cache is kept without a read: counted once a
+        // chunk, since a lock per file held the threads up.
+        std::uint64_t kept = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            for (const FileRecord* f : {&entries[i].source, &entries[i].example})
+                kept += f->OwnedBytes() == 0 ? FileRecord::BlockBytes(f->textBytes, f->nameCount) : 0;
+        }
+        if (kept > 0)
+            budget.Keep(kept);
     });
     return entries;
 }
