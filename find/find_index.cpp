@@ -18,16 +18,18 @@ namespace {
 
 // The file's record from cached while the file's stamp, as taken before
 // (size -1: no regular file), is the one it was read with, else read anew
-// from pathOf(); reused tells which. The path is made only when needed:
+// from pathOf() as budget allows; reused tells which, and reusedBytes adds
+// up what was kept without a read. The path is made only when needed:
 // making an example's costs a fourth of its stamp.
 template <typename PathOf>
 FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused,
-                       TextBudget& budget)
+                       TextBudget& budget, std::uint64_t& reusedBytes)
 {
     reused = false;
     if (cached != nullptr && taken != nullptr
         && (taken->size == -1 ? cached->stamp.size == -1 : cached->stamp == *taken)) {
         reused = true;
+        reusedBytes += FileRecord::BlockBytes(cached->textBytes, cached->nameCount);
         return std::move(*cached);
     }
     return ReadFileRecord(pathOf(), &budget);
@@ -80,7 +82,7 @@ void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::Fil
 // both files, or null when nothing is known) says they are unchanged.
 // reused tells whether both came from there. What is read is taken from budget.
 IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
-                       TextBudget& budget, bool& reused)
+                       TextBudget& budget, std::uint64_t& reusedBytes, bool& reused)
 {
     if (before.entry != nullptr && before.entry->path != path)
         before = {};
@@ -92,10 +94,10 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
                                      : EntryOfPath(root, path);
     bool sourceReused = false;
     bool exampleReused = false;
-    entry.source =
-        ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused, budget);
+    entry.source = ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr,
+                               sourceReused, budget, reusedBytes);
     entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused, budget);
+                                before.entry ? &before.entry->example : nullptr, exampleReused, budget, reusedBytes);
     reused = sourceReused && exampleReused;
     return entry;
 }
@@ -122,21 +124,16 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
     reused.assign(paths.size(), 0);
     ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
         IndexedEntry scratch;
+        // What comes from the cache is counted once a chunk: a lock of the
+        // budget for each file held the threads up.
+        std::uint64_t reusedBytes = 0;
         for (std::size_t i = from; i < to && !cancel.load(std::memory_order_relaxed); ++i) {
             bool whole = false;
             entries[i] = ReadEntry(root, paths[i], anyKnown ? cached->known(i, scratch) : Known{},
-                                   anyKnown ? &stamps[2 * i] : nullptr, budget, whole);
+                                   anyKnown ? &stamps[2 * i] : nullptr, budget, reusedBytes, whole);
             reused[i] = whole;
         }
-        // What came from the cache is kept without a read: counted once a
-        // chunk, since a lock per file held the threads up.
-        std::uint64_t kept = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            for (const FileRecord* f : {&entries[i].source, &entries[i].example})
-                kept += f->OwnedBytes() == 0 ? FileRecord::BlockBytes(f->textBytes, f->nameCount) : 0;
-        }
-        if (kept > 0)
-            budget.Keep(kept);
+        budget.Keep(reusedBytes);
     });
     return entries;
 }

@@ -26,7 +26,12 @@ TEST(IndexFile, EncodeDecodeKeepsEverything)
     const std::string bytes = EncodeIndex("/lib/", entries);
     QTemporaryDir dir;
     const std::string file = QDir::toNativeSeparators(dir.path()).toStdString() + platform::PathSeparator() + "x.index";
-    ASSERT_TRUE(platform::WriteFileAtomically(file, bytes));
+    // Written twice: the second file takes the first one's place.
+    const std::atomic<bool> cancel{false};
+    ASSERT_TRUE(WriteIndexFile(file, "/lib/", {entries.front()}, cancel));
+    ASSERT_TRUE(WriteIndexFile(file, "/lib/", entries, cancel));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.index")})
+        << "nothing left beside it";
     std::string_view read;
     const std::shared_ptr<const void> storage = ReadIndexFile(file, read);
     ASSERT_NE(storage, nullptr);
