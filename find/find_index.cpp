@@ -328,13 +328,13 @@ void FindIndex::StopWorker()
     cancel_.reset();
 }
 
-void FindIndex::Deliver(std::function<void()> handOver)
+void FindIndex::Deliver(const std::shared_ptr<std::atomic<bool>>& cancel, std::function<void()> handOver)
 {
     // Run on the GUI thread; dropped with this object if it goes first, and
     // when a newer build has begun.
     QMetaObject::invokeMethod(
         this,
-        [this, cancel = cancel_, handOver = std::move(handOver)] {
+        [this, cancel, handOver = std::move(handOver)] {
             if (!cancel->load() && cancel == cancel_)
                 handOver();
         },
@@ -367,7 +367,7 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
         auto built = std::make_shared<std::vector<IndexedEntry>>(stale ? WithoutPaths(entries) : std::move(entries));
         if (!stale)
             DropPaths(*built);
-        Deliver([this, built] {
+        Deliver(cancel, [this, built] {
             entries_ = std::move(*built);
             partlyRead_ = static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const IndexedEntry& e) {
                 return e.source.partial || e.example.partial;
@@ -380,7 +380,7 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
         if (cacheFile.empty())
             return;
         if (stale && WriteIndexFile(cacheFile, root, entries, *cancel))
-            Deliver([this] { Q_EMIT CacheWritten(); });
+            Deliver(cancel, [this] { Q_EMIT CacheWritten(); });
         EvictCaches(cacheFolder, cacheFile);
     });
 }

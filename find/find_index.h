@@ -64,8 +64,8 @@ Q_SIGNALS:
 
 private:
     void StopWorker();
-    // Runs handOver on the GUI thread unless a newer build has begun.
-    void Deliver(std::function<void()> handOver);
+    // Runs handOver on the GUI thread unless the build of cancel was stopped.
+    void Deliver(const std::shared_ptr<std::atomic<bool>>& cancel, std::function<void()> handOver);
 
     std::vector<IndexedEntry> entries_;
     bool textReady_ = false;

@@ -302,7 +302,7 @@ std::shared_ptr<const void> ReadIndexFile(const std::string& path, std::string_v
 {
     bytes = {};
     platform::PrivateFileReader file;
-    if (!file.Open(path, std::numeric_limits<std::size_t>::max()) || file.Size() == 0)
+    if (!file.Open(path, std::numeric_limits<std::size_t>::max()) || file.Size() < 8)
         return nullptr;
     // Words, so that the blocks in it stand aligned as they do in the file.
     const std::size_t size = file.Size();
@@ -311,8 +311,6 @@ std::shared_ptr<const void> ReadIndexFile(const std::string& path, std::string_v
     // Read on every core, each block's checksum taken while it is fresh in
     // the processor's cache: the copy's new pages are faulted in where they
     // are read, and the bytes are not gone through a second time.
-    if (size < 8)
-        return nullptr;
     const std::size_t body = size - 8;
     std::vector<std::uint64_t> sums((body + kBlock - 1) / kBlock);
     std::atomic<bool> shortened{false};
