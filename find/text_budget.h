@@ -1,6 +1,7 @@
 // The most text the find index holds, shared by the threads that read the library.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ std::uint64_t TextBudgetOfThisMachine();
 // only what it keeps stays claimed. Safe on any thread.
 class TextBudget {
 public:
-    explicit TextBudget(std::uint64_t bytes) : left_(bytes) {}
+    explicit TextBudget(std::uint64_t bytes) : left_(static_cast<std::int64_t>(bytes)) {}
 
     // A read's share of a file's bytes; how many of them may be read.
     // reserved gets what must be given back to Settle.
@@ -32,10 +33,14 @@ public:
     static constexpr std::uint64_t kWorkPerByte = 4;
 
 private:
+    bool TryTake(std::int64_t need);
+
+    // Below zero when texts grew in their decoding past what was claimed.
+    std::atomic<std::int64_t> left_;
+    std::atomic<int> reading_{0}; // claims not yet settled
+    std::atomic<int> waiting_{0}; // claims that did not fit
     std::mutex mutex_;
     std::condition_variable settled_;
-    std::uint64_t left_;
-    int reading_ = 0; // claims not yet settled
 };
 
 } // namespace find
