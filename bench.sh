@@ -69,7 +69,7 @@ fi
 
 echo
 for name in highlight-vs-builtin scan-vs-find startup-vs-bare startup-vs-same loadfile-10mb-ms loadfile-10mb-peak-mb paste-ms \
-  find-vs-rg find-keystroke-ms index-vs-rg index-cached-ms index-cached-start-ms index-mb; do
+  find-vs-rg find-keystroke-ms index-vs-rg index-cached-ms index-cached-start-ms index-first-start-vs-cold index-mb; do
   line=$(grep -E "^$name: " "$results" | tail -1 || true)
   if [ -n "$line" ]; then
     echo "$line"

@@ -37,11 +37,19 @@ bool IsPrintableKey(const QKeyEvent& key)
     return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ');
 }
 
-QString CountText(int count, bool textReady)
+QString EntriesText(int count)
 {
-    QString text = count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
+// partlyRead: entries whose text the index holds only in part (too big, or past its budget).
+QString CountText(int count, bool textReady, int partlyRead)
+{
+    QString text = EntriesText(count);
     if (!textReady)
         text += QStringLiteral(", still reading the text");
+    else if (partlyRead > 0)
+        text += QStringLiteral(" (%1 not read in full)").arg(EntriesText(partlyRead));
     return text;
 }
 
@@ -256,7 +264,7 @@ void FindField::Apply()
         if (shown[static_cast<std::size_t>(i)] != 0 && model->Item(i).isFolder)
             tree->expand(model->IndexOfItem(i));
     }
-    count_->setText(CountText(static_cast<int>(matches_.size()), index_.TextReady()));
+    count_->setText(CountText(static_cast<int>(matches_.size()), index_.TextReady(), index_.PartlyRead()));
     if (!matches_.empty())
         SelectItem(entryItems_[static_cast<std::size_t>(matches_.front().entry)], &matches_.front());
     else

@@ -7,12 +7,16 @@
 #include "find/index_cache.h"
 #include "library/library_scan.h"
 #include "library/source_tree.h"
+#include "platform/cache_folder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -202,6 +206,32 @@ int main(int argc, char** argv)
         starts.push_back(ms);
     }
 
+    // From Rebuild to Ready, as the find field starts the index: with no
+    // cache, and on a first start, which writes one after Ready. Taken in
+    // turns; each first start's cache is written whole before the next run.
+    const std::string cacheFolder = home.path().toStdString() + "/first-start/";
+    QDir().mkpath(QString::fromStdString(cacheFolder));
+    const auto timeToReady = [&](const std::string& folder) {
+        QFile::remove(QString::fromStdString(find::CacheFileOf(folder, root)));
+        find::FindIndex index;
+        QEventLoop loop;
+        QObject::connect(&index, &find::FindIndex::Ready, &loop, &QEventLoop::quit);
+        QObject::connect(&index, &find::FindIndex::CacheWritten, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a write that fails says nothing
+        const auto start = std::chrono::steady_clock::now();
+        index.Rebuild(root, paths, folder);
+        loop.exec();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!folder.empty())
+            loop.exec(); // until the cache is written
+        return seconds;
+    };
+    std::vector<double> readyCold, readyFirst;
+    for (int run = 0; run < 3; ++run) {
+        readyCold.push_back(timeToReady(""));
+        readyFirst.push_back(timeToReady(cacheFolder));
+    }
+
     // From a keystroke to the updated tree, in the program's own window.
     MainWindow window(WindowMode::StandAlone, root);
     Dispatcher dispatcher(window);
@@ -210,8 +240,13 @@ int main(int argc, char** argv)
     window.show();
     QEventLoop waiting;
     QObject::connect(&field->Index(), &find::FindIndex::Ready, &waiting, &QEventLoop::quit);
+    QObject::connect(&field->Index(), &find::FindIndex::CacheWritten, &waiting, &QEventLoop::quit);
     field->BuildIndex();
     if (!field->Index().TextReady())
+        waiting.exec();
+    // The keystrokes are timed once the cache is written: a first start
+    // writes it in the second after Ready, beside the first searches.
+    if (!QFile::exists(QString::fromStdString(find::CacheFileOf(platform::CacheFolder(), root))))
         waiting.exec();
     if (!field->Index().TextReady()) {
         std::fprintf(stderr, "bench_find: the index was not ready\n");
@@ -248,6 +283,9 @@ int main(int argc, char** argv)
     std::printf("index-vs-rg: %.2f\n", cold / rgCountSeconds);
     std::printf("index-cached-ms: %.1f\n", cached * 1000.0);
     std::printf("index-cached-start-ms: %.1f\n", Median(starts));
+    std::printf("index-first-start-ms: %.1f (no cache: %.1f)\n", Median(readyFirst) * 1000.0,
+                Median(readyCold) * 1000.0);
+    std::printf("index-first-start-vs-cold: %.2f\n", Median(readyFirst) / Median(readyCold));
     std::printf("index-mb: %.1f (%.3f times the text)\n", indexBytes / 1e6,
                 static_cast<double>(indexBytes) / static_cast<double>(textBytes));
     return 0;

@@ -1,15 +1,15 @@
 // Building the find index: entries are read in parallel, then handed to the GUI thread at once.
 #include "find/find_index.h"
 
-#include "find/countdown.h"
+#include "find/cache_eviction.h"
 #include "find/index_cache.h"
+#include "find/parallel_for.h"
 #include "library/entry_names.h"
 #include "platform/file_stamper.h"
 
 #include <QMetaObject>
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 
 namespace find {
@@ -18,18 +18,21 @@ namespace {
 
 // The file's record from cached while the file's stamp, as taken before
 // (size -1: no regular file), is the one it was read with, else read anew
-// from pathOf(); reused tells which. The path is made only when needed:
+// from pathOf() as budget allows; reused tells which, and reusedBytes adds
+// up what was kept without a read. The path is made only when needed:
 // making an example's costs a fourth of its stamp.
 template <typename PathOf>
-FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused)
+FileRecord ReadOrReuse(const PathOf& pathOf, const platform::FileStamp* taken, FileRecord* cached, bool& reused,
+                       TextBudget& budget, std::uint64_t& reusedBytes)
 {
     reused = false;
     if (cached != nullptr && taken != nullptr
         && (taken->size == -1 ? cached->stamp.size == -1 : cached->stamp == *taken)) {
         reused = true;
+        reusedBytes += FileRecord::BlockBytes(cached->textBytes, cached->nameCount);
         return std::move(*cached);
     }
-    return ReadFileRecord(pathOf());
+    return ReadFileRecord(pathOf(), &budget);
 }
 
 // What a cache knows of one entry: mine says whether its path may be taken.
@@ -38,108 +41,108 @@ struct Known {
     bool mine = false;
 };
 
-// Entries a thread takes at once: about a folder's worth, so that the
-// stamps of one folder are taken by one thread with the folder held open.
+// What a cache gives a build: open readies it and says whether it knows
+// anything, known(i, scratch) then tells what it knows of entry i.
+struct Cached {
+    std::function<bool()> open;
+    std::function<Known(std::size_t i, IndexedEntry& scratch)> known;
+};
+
+// Entries a loop's chunk takes at once: about a folder's worth, so that the
+// stamps of one folder are taken with the folder held open.
 constexpr std::size_t kChunk = 16;
 
-// Reads every entry, or takes it from known(i, scratch), on every core.
-// Without open, nothing is known and every file is read. With it, the same
-// threads first take the stamps of every entry and example, folder by folder,
-// while the calling thread runs open, which readies known and says whether it
-// knows anything. reused[i] is set when the entry came whole from there.
-template <typename KnownOf>
-std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const std::function<bool()>& open,
-                                const KnownOf& known, std::vector<char>& reused)
+// Runs every job at once, each on a thread of its own where one is free.
+void AtOnce(const std::vector<std::function<void()>>& jobs)
 {
-    std::vector<IndexedEntry> entries;
-    reused.assign(paths.size(), 0);
-    const std::size_t chunks = (paths.size() + kChunk - 1) / kChunk;
-    enum : int { kOpening, kKnown, kNothingKnown };
-    std::atomic<int> state{open ? kOpening : kNothingKnown};
-    // The entries are built once open is done and their places are made. On
-    // a new process's fresh memory making those takes milliseconds, so the
-    // first thread done with the stamps makes them while the cache is checked.
-    Countdown unready(open ? 2 : 0);
-    std::atomic_flag making = ATOMIC_FLAG_INIT;
-    const auto ready = [&] { unready.CountDown(); };
-    std::vector<platform::FileStamp> stamps(open ? 2 * paths.size() : 0);
-    std::atomic<std::size_t> nextStamps{0};
-    Countdown unstamped(static_cast<std::ptrdiff_t>(chunks));
-    // Stops taking stamps as soon as nothing is known: then nobody asks for them.
-    const auto takeStamps = [&] {
+    ParallelFor(jobs.size(), 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j)
+            jobs[j]();
+    });
+}
+
+// The stamps of every entry (2i) and its example (2i + 1), size -1 where
+// there is no regular file. Stops once giveUp is set: nobody will ask.
+void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::FileStamp>& stamps,
+                const std::atomic<bool>& giveUp)
+{
+    stamps.assign(2 * paths.size(), {});
+    ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
         platform::FileStamper stamper;
-        for (std::size_t c; state.load() != kNothingKnown && (c = nextStamps.fetch_add(1)) < chunks;) {
-            for (std::size_t i = c * kChunk; i < std::min(paths.size(), (c + 1) * kChunk); ++i) {
-                if (!stamper.Stamp(paths[i], stamps[2 * i]))
-                    stamps[2 * i] = {};
-                if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
-                    stamps[2 * i + 1] = {};
-            }
-            unstamped.CountDown();
+        for (std::size_t i = from; i < to && !giveUp.load(std::memory_order_relaxed); ++i) {
+            if (!stamper.Stamp(paths[i], stamps[2 * i]))
+                stamps[2 * i] = {};
+            if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
+                stamps[2 * i + 1] = {};
         }
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        if (open) {
-            takeStamps();
-            if (!making.test_and_set()) {
-                entries.resize(paths.size());
-                ready();
-            }
-        }
-        unready.Wait();
-        const bool anyKnown = state.load() == kKnown;
-        if (anyKnown)
-            unstamped.Wait();
-        IndexedEntry scratch;
-        for (std::size_t from; (from = next.fetch_add(kChunk)) < paths.size();) {
-            for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
-                if (cancel.load(std::memory_order_relaxed))
-                    return;
-                Known before = anyKnown ? known(i, scratch) : Known{};
-                if (before.entry != nullptr && before.entry->path != paths[i])
-                    before = {};
-                IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
-                                                                std::move(before.entry->lowerPath),
-                                                                before.entry->lowerNameStart,
-                                                                {},
-                                                                {}}
-                                                 : EntryOfPath(root, paths[i]);
-                const platform::FileStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
-                bool sourceReused = false;
-                bool exampleReused = false;
-                entry.source = ReadOrReuse([&] { return paths[i]; }, taken,
-                                           before.entry ? &before.entry->source : nullptr, sourceReused);
-                entry.example =
-                    ReadOrReuse([&] { return library::ExampleFileOf(paths[i]); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused);
-                entries[i] = std::move(entry);
-                reused[i] = sourceReused && exampleReused;
-            }
-        }
-    };
-    if (!open)
+    });
+}
+
+// The entry at path, its files taken from before where taken (the stamps of
+// both files, or null when nothing is known) says they are unchanged.
+// reused tells whether both came from there. What is read is taken from budget.
+IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
+                       TextBudget& budget, std::uint64_t& reusedBytes, bool& reused)
+{
+    if (before.entry != nullptr && before.entry->path != path)
+        before = {};
+    IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
+                                                    std::move(before.entry->lowerPath),
+                                                    before.entry->lowerNameStart,
+                                                    {},
+                                                    {}}
+                                     : EntryOfPath(root, path);
+    bool sourceReused = false;
+    bool exampleReused = false;
+    entry.source = ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr,
+                               sourceReused, budget, reusedBytes);
+    entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
+                                before.entry ? &before.entry->example : nullptr, exampleReused, budget, reusedBytes);
+    reused = sourceReused && exampleReused;
+    return entry;
+}
+
+// Reads every entry, or takes it from cached where its stamps allow. The
+// cache is opened while the stamps are taken and the entries' places made
+// (on a new process's fresh memory that takes milliseconds). reused[i] is
+// set when entry i came whole from the cache.
+std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
+                                const std::atomic<bool>& cancel, const Cached* cached, std::uint64_t textBudget,
+                                std::vector<char>& reused)
+{
+    TextBudget budget(textBudget);
+    std::vector<IndexedEntry> entries;
+    std::vector<platform::FileStamp> stamps;
+    std::atomic<bool> nothingKnown{cached == nullptr};
+    if (cached != nullptr) {
+        AtOnce({[&] { nothingKnown = !cached->open(); }, [&] { TakeStamps(paths, stamps, nothingKnown); },
+                [&] { entries.resize(paths.size()); }});
+    } else {
         entries.resize(paths.size());
-    std::vector<std::thread> threads;
-    for (unsigned h = 0; h < helpers && h + 1 < paths.size(); ++h)
-        threads.emplace_back(work);
-    if (open) {
-        state = open() ? kKnown : kNothingKnown;
-        ready();
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    const bool anyKnown = !nothingKnown;
+    reused.assign(paths.size(), 0);
+    ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
+        IndexedEntry scratch;
+        // What comes from the cache is counted once a chunk: a lock of the
+        // budget for each file held the threads up.
+        std::uint64_t reusedBytes = 0;
+        for (std::size_t i = from; i < to && !cancel.load(std::memory_order_relaxed); ++i) {
+            bool whole = false;
+            entries[i] = ReadEntry(root, paths[i], anyKnown ? cached->known(i, scratch) : Known{},
+                                   anyKnown ? &stamps[2 * i] : nullptr, budget, reusedBytes, whole);
+            reused[i] = whole;
+        }
+        budget.Keep(reusedBytes);
+    });
     return entries;
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::atomic<bool>& cancel, std::vector<char>& reused)
+                                     const std::atomic<bool>& cancel, std::uint64_t textBudget,
+                                     std::vector<char>& reused)
 {
-    return Build(
-        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+    return Build(root, paths, cancel, nullptr, textBudget, reused);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -153,11 +156,12 @@ void DropPaths(std::vector<IndexedEntry>& entries)
 } // namespace
 
 std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
+                                       const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached,
+                                       std::uint64_t textBudget)
 {
     std::vector<char> reused;
     if (cached == nullptr)
-        return BuildFresh(root, paths, cancel, reused);
+        return BuildFresh(root, paths, cancel, textBudget, reused);
     bool sameOrder = false;
     std::unordered_map<std::string_view, IndexedEntry*> byPath;
     const auto open = [&] {
@@ -172,79 +176,124 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
         return true;
     };
     // Only an entry in its own place may give up its path: the lookup compares against the others'.
-    return Build(
-        root, paths, cancel, open,
-        [&](std::size_t i, IndexedEntry&) {
-            if (sameOrder)
-                return Known{&(*cached)[i], true};
-            const auto found = byPath.find(paths[i]);
-            return found != byPath.end() ? Known{found->second, false} : Known{};
-        },
-        reused);
+    const Cached known{open, [&](std::size_t i, IndexedEntry&) {
+                           if (sameOrder)
+                               return Known{&(*cached)[i], true};
+                           const auto found = byPath.find(paths[i]);
+                           return found != byPath.end() ? Known{found->second, false} : Known{};
+                       }};
+    return Build(root, paths, cancel, &known, textBudget, reused);
+}
+
+namespace {
+
+// A cache file being read for a build: opened while the stamps are taken,
+// then asked what it knows of each entry.
+class CacheReader {
+public:
+    CacheReader(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFile)
+        : root_(root), paths_(paths), cacheFile_(cacheFile)
+    {}
+
+    bool Open()
+    {
+        std::string_view bytes;
+        std::shared_ptr<const void> storage = ReadIndexFile(cacheFile_, bytes);
+        if (storage == nullptr || !file_.Open(bytes, std::move(storage), root_, true))
+            return false;
+        sameOrder_ = file_.Count() == paths_.size();
+        for (std::size_t i = 0; sameOrder_ && i < paths_.size(); ++i)
+            sameOrder_ = file_.PathAt(i) == paths_[i];
+        // The cache's entries in the tree's order: each is taken apart right where its files are checked.
+        return sameOrder_ || TakeApartWhole();
+    }
+
+    Known KnownOf(std::size_t i, IndexedEntry& scratch)
+    {
+        if (!sameOrder_) {
+            const auto found = byPath_.find(paths_[i]);
+            return found != byPath_.end() ? Known{found->second, false} : Known{};
+        }
+        if (!file_.EntryAt(i, scratch)) {
+            broken_ = true;
+            return Known{};
+        }
+        return Known{&scratch, true};
+    }
+    // Whole and ours, yet not readable: trusted in nothing.
+    bool Broken() const { return sameOrder_ && broken_; }
+    // True when the file holds every entry as it was built.
+    bool Holds(const std::vector<char>& reused) const
+    {
+        return sameOrder_ && !broken_ && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
+    }
+
+private:
+    // The cache in another order than the tree's is taken apart whole and looked up by path.
+    bool TakeApartWhole()
+    {
+        cached_.resize(file_.Count());
+        ParallelFor(cached_.size(), 64, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (!file_.EntryAt(i, cached_[i]))
+                    broken_ = true;
+            }
+        });
+        if (broken_)
+            return false;
+        for (IndexedEntry& entry : cached_)
+            byPath_.emplace(entry.path, &entry);
+        return true;
+    }
+
+    const std::string& root_;
+    const std::vector<std::string>& paths_;
+    const std::string& cacheFile_;
+    IndexFile file_;
+    bool sameOrder_ = false;
+    std::atomic<bool> broken_{false};
+    std::vector<IndexedEntry> cached_;
+    std::unordered_map<std::string_view, IndexedEntry*> byPath_;
+};
+
+// The entries as the index keeps them, sharing their texts with entries,
+// which keep their paths for the cache file.
+std::vector<IndexedEntry> WithoutPaths(const std::vector<IndexedEntry>& entries)
+{
+    std::vector<IndexedEntry> kept;
+    kept.reserve(entries.size());
+    for (const IndexedEntry& e : entries)
+        kept.push_back({{}, e.lowerPath, e.lowerNameStart, e.source, e.example});
+    return kept;
+}
+
+} // namespace
+
+std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
+                                      const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale,
+                                      std::uint64_t textBudget)
+{
+    std::vector<char> reused;
+    cacheStale = false;
+    if (cacheFile.empty())
+        return BuildFresh(root, paths, cancel, textBudget, reused);
+    CacheReader reader(root, paths, cacheFile);
+    const Cached known{[&] { return reader.Open(); },
+                       [&](std::size_t i, IndexedEntry& scratch) { return reader.KnownOf(i, scratch); }};
+    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, textBudget, reused);
+    if (reader.Broken())
+        entries = BuildFresh(root, paths, cancel, textBudget, reused);
+    cacheStale = !cancel.load() && !reader.Holds(reused);
+    return entries;
 }
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel)
 {
-    std::vector<char> reused;
-    if (cacheFile.empty()) {
-        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused);
-        DropPaths(entries);
-        return entries;
-    }
-    // Mapped, not read: the texts stay in the page cache's copy of the file.
-    auto mapping = std::make_shared<platform::MappedFile>();
-    IndexFile file;
-    bool sameOrder = false;
-    std::atomic<bool> broken{false};
-    std::vector<IndexedEntry> cached;
-    std::unordered_map<std::string_view, IndexedEntry*> byPath;
-    // Runs while the other threads take the files' stamps.
-    const auto open = [&] {
-        if (!mapping->Open(cacheFile, std::numeric_limits<std::size_t>::max())
-            || !file.Open(mapping->Bytes(), mapping, root))
-            return false;
-        sameOrder = file.Count() == paths.size();
-        for (std::size_t i = 0; sameOrder && i < paths.size(); ++i)
-            sameOrder = file.PathAt(i) == paths[i];
-        // The cache's entries in the tree's order: each is taken apart right where its files are checked.
-        if (sameOrder)
-            return true;
-        // Otherwise the cache is taken apart whole and looked up by path.
-        cached.resize(file.Count());
-        IndexFile::ForEachShare(cached.size(), [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                if (!file.EntryAt(i, cached[i]))
-                    broken = true;
-            }
-        });
-        if (broken)
-            return false;
-        for (IndexedEntry& entry : cached)
-            byPath.emplace(entry.path, &entry);
-        return true;
-    };
-    std::vector<IndexedEntry> entries = Build(
-        root, paths, cancel, open,
-        [&](std::size_t i, IndexedEntry& scratch) {
-            if (!sameOrder) {
-                const auto found = byPath.find(paths[i]);
-                return found != byPath.end() ? Known{found->second, false} : Known{};
-            }
-            if (!file.EntryAt(i, scratch)) {
-                broken = true;
-                return Known{};
-            }
-            return Known{&scratch, true};
-        },
-        reused);
-    if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
-        entries = BuildFresh(root, paths, cancel, reused);
-    if (cancel.load())
-        return entries;
-    const bool same = sameOrder && !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
-    if (!same)
-        platform::WriteFileAtomically(cacheFile, EncodeIndex(root, entries));
+    bool stale = false;
+    std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, cancel, stale);
+    if (stale)
+        WriteIndexFile(cacheFile, root, entries, cancel);
     DropPaths(entries);
     return entries;
 }
@@ -279,6 +328,19 @@ void FindIndex::StopWorker()
     cancel_.reset();
 }
 
+void FindIndex::Deliver(const std::shared_ptr<std::atomic<bool>>& cancel, std::function<void()> handOver)
+{
+    // Run on the GUI thread; dropped with this object if it goes first, and
+    // when a newer build has begun.
+    QMetaObject::invokeMethod(
+        this,
+        [this, cancel, handOver = std::move(handOver)] {
+            if (!cancel->load() && cancel == cancel_)
+                handOver();
+        },
+        Qt::QueuedConnection);
+}
+
 void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder)
 {
     StopWorker();
@@ -289,27 +351,37 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     for (const std::string& path : paths)
         entries_.push_back(EntryOfPath(root, path));
     textReady_ = false;
+    partlyRead_ = 0;
 
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_] {
-        auto built = std::make_shared<std::vector<IndexedEntry>>(LoadOrBuildEntries(root, paths, cacheFile, *cancel));
+    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFolder, cacheFile, budget = textBudget_,
+                                             cancel = cancel_] {
+        bool stale = false;
+        std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, *cancel, stale, budget);
         if (cancel->load())
             return;
-        // Delivered on the GUI thread; dropped with this object if it goes first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, built, cancel] {
-                if (cancel->load() || cancel != cancel_)
-                    return;
-                entries_ = std::move(*built);
-                textReady_ = true;
-                lastTerms_.clear(); // the text may match where the names did not
-                lastMatches_.clear();
-                Q_EMIT Ready();
-            },
-            Qt::QueuedConnection);
+        // The results go first; the cache is written after them, from the
+        // same texts, and never holds them back.
+        auto built = std::make_shared<std::vector<IndexedEntry>>(stale ? WithoutPaths(entries) : std::move(entries));
+        if (!stale)
+            DropPaths(*built);
+        Deliver(cancel, [this, built] {
+            entries_ = std::move(*built);
+            partlyRead_ = static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const IndexedEntry& e) {
+                return e.source.partial || e.example.partial;
+            }));
+            textReady_ = true;
+            lastTerms_.clear(); // the text may match where the names did not
+            lastMatches_.clear();
+            Q_EMIT Ready();
+        });
+        if (cacheFile.empty())
+            return;
+        if (stale && WriteIndexFile(cacheFile, root, entries, *cancel))
+            Deliver(cancel, [this] { Q_EMIT CacheWritten(); });
+        EvictCaches(cacheFolder, cacheFile);
     });
 }
 

@@ -258,12 +258,23 @@ IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
     return entry;
 }
 
-FileRecord ReadFileRecord(const std::string& path)
+FileRecord ReadFileRecord(const std::string& path, TextBudget* budget)
 {
     std::string bytes;
     platform::FileStamp stamp;
-    if (!platform::ReadFileHead(path, kMaxTextBytes, bytes, stamp))
+    std::uint64_t reserved = 0;
+    bool partial = false;
+    const auto limitFor = [&](std::uint64_t size) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTextBytes));
+        const std::size_t limit = budget != nullptr ? budget->Claim(wanted, reserved) : wanted;
+        partial = limit < size;
+        return limit;
+    };
+    if (!platform::ReadFileHead(path, limitFor, bytes, stamp)) {
+        if (budget != nullptr && reserved > 0)
+            budget->Settle(reserved, 0);
         return {};
+    }
     const SourceMark mark = DetectSourceEncoding(bytes);
     const std::string_view body = std::string_view(bytes).substr(mark.length);
     FileRecord record;
@@ -273,6 +284,9 @@ FileRecord ReadFileRecord(const std::string& path)
         record = RecordOfText(SourceTextFromBytes(std::move(bytes)));
     }
     record.stamp = stamp;
+    record.partial = partial;
+    if (budget != nullptr)
+        budget->Settle(reserved, record.OwnedBytes());
     return record;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "find/declarations.h"
+#include "find/text_budget.h"
 #include "platform/file_system.h"
 
 #include <cstdint>
@@ -91,6 +92,7 @@ struct FileRecord {
     const char* block = nullptr;
     std::uint32_t textBytes = 0;
     std::uint32_t nameCount = 0;
+    bool partial = false; // the file was not read to its end (its size, or the budget)
 
     std::span<const std::uint64_t> Filter() const
     {
@@ -133,8 +135,9 @@ struct IndexedEntry {
 // The entry's path fields, without reading anything.
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path);
 
-// Reads one file: decoded as the preview decodes it, declarations and search text.
-FileRecord ReadFileRecord(const std::string& path);
+// Reads one file: decoded as the preview decodes it, declarations and search
+// text; as much of it as budget grants, when given.
+FileRecord ReadFileRecord(const std::string& path, TextBudget* budget = nullptr);
 
 // The declarations and search text of a decoded text (no stamp).
 FileRecord RecordOfText(std::string_view utf8Text);

@@ -1,7 +1,7 @@
 // Matching: declared names, then the path, then the text; the ranks add up over the terms.
 #include "find/matcher.h"
 
-#include "find/work_share.h"
+#include "find/parallel_for.h"
 
 #include <algorithm>
 #include <cstring>
@@ -193,7 +193,8 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
     } else {
         constexpr std::size_t kChunk = 128;
         std::vector<std::vector<Match>> found((count + kChunk - 1) / kChunk);
-        ShareOut(count, kChunk, [&](std::size_t from, std::size_t to) { matchRange(from, to, found[from / kChunk]); });
+        ParallelFor(count, kChunk,
+                    [&](std::size_t from, std::size_t to) { matchRange(from, to, found[from / kChunk]); });
         for (const std::vector<Match>& part : found)
             matches.insert(matches.end(), part.begin(), part.end());
     }

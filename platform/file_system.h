@@ -45,6 +45,9 @@ struct FileStamp {
     std::int64_t size = -1;
     std::int64_t modifiedNs = 0;
     std::uint64_t inode = 0;
+    // The change of the file's status, which every write moves: a program can
+    // put back the modification time, never this.
+    std::int64_t changedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -54,6 +57,9 @@ bool RegularFileStamp(const std::string& path, FileStamp& stamp);
 // Reads at most limit bytes of a regular file, and its stamp as opened. Never
 // waits on a pipe or a device: those are no regular files and give false.
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp);
+// The same, the limit chosen by limitFor from the file's size once it is open.
+bool ReadFileHead(const std::string& path, const std::function<std::size_t(std::uint64_t size)>& limitFor,
+                  std::string& bytes, FileStamp& stamp);
 
 // Replaces the file's content with bytes so that, whatever happens, the path
 // holds either the old content or the new one, complete: the bytes go to a

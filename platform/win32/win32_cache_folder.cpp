@@ -1,6 +1,7 @@
 // The local (not roaming) application-data folder keeps caches on Windows.
 #include "platform/cache_folder.h"
 
+#include "platform/private_folder.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -36,7 +37,8 @@ std::string CacheFolder()
     if (base.back() != L'\\' && base.back() != L'/')
         base += L'\\';
     const std::wstring folder = base + L"Quillbox";
-    if (!MakeFolder(folder))
+    // A junction or link put in its place could lead anywhere: then there is no cache.
+    if (!MakeFolder(folder) || !IsPrivateFolder(win32::Narrow(folder + L"\\")))
         return {};
     return win32::Narrow(folder + L"\\");
 }

@@ -177,13 +177,17 @@ MoveOutcome MoveWithoutReplacing(const std::string& from, const std::string& to)
 
 namespace {
 
-FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
+// The handle must allow reading attributes: the change time comes from the file's basic information.
+FileStamp StampOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
 {
     const auto size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     const auto written =
         (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    FILE_BASIC_INFO basic{};
+    const std::int64_t changed =
+        GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ? basic.ChangeTime.QuadPart * 100 : 0;
     return {static_cast<std::int64_t>(size), static_cast<std::int64_t>(written) * 100,
-            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, changed};
 }
 
 // Opens a regular file on a disk for reading (or only for its information),
@@ -209,22 +213,30 @@ HANDLE OpenRegularFile(const std::wstring& path, DWORD access, BY_HANDLE_FILE_IN
 bool RegularFileStamp(const std::string& path, FileStamp& stamp)
 {
     BY_HANDLE_FILE_INFORMATION info{};
-    Handle file(OpenRegularFile(Widen(path), 0, info));
+    Handle file(OpenRegularFile(Widen(path), FILE_READ_ATTRIBUTES, info));
     if (!file.IsOpen())
         return false;
-    stamp = StampOf(info);
+    stamp = StampOf(file.Get(), info);
     return true;
 }
 
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
+{
+    return ReadFileHead(
+        path, [limit](std::uint64_t) { return limit; }, bytes, stamp);
+}
+
+bool ReadFileHead(const std::string& path, const std::function<std::size_t(std::uint64_t size)>& limitFor,
+                  std::string& bytes, FileStamp& stamp)
 {
     bytes.clear();
     BY_HANDLE_FILE_INFORMATION info{};
     Handle file(OpenRegularFile(Widen(path), GENERIC_READ, info));
     if (!file.IsOpen())
         return false;
-    stamp = StampOf(info);
+    stamp = StampOf(file.Get(), info);
     const auto size = static_cast<std::uint64_t>(stamp.size);
+    const std::size_t limit = limitFor(size);
     const std::size_t wanted = size < limit ? static_cast<std::size_t>(size) : limit;
     bytes.resize(wanted);
     std::size_t got = 0;

@@ -1,6 +1,8 @@
 // The cache folder of the XDG base directories.
 #include "platform/cache_folder.h"
 
+#include "platform/private_folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -33,7 +35,9 @@ std::string CacheFolder()
     }
     if (base.back() != '/')
         base += '/';
-    if (!MakeFolder(base) || !MakeFolder(base + "quillbox"))
+    // Made for this user alone; one that others may write to (or a link put
+    // in its place) is not used: find then works from memory.
+    if (!MakeFolder(base) || !MakeFolder(base + "quillbox") || !IsPrivateFolder(base + "quillbox/"))
         return {};
     return base + "quillbox/";
 }

@@ -255,13 +255,21 @@ bool RegularFileStamp(const std::string& path, FileStamp& stamp)
 
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, FileStamp& stamp)
 {
+    return ReadFileHead(
+        path, [limit](std::uint64_t) { return limit; }, bytes, stamp);
+}
+
+bool ReadFileHead(const std::string& path, const std::function<std::size_t(std::uint64_t size)>& limitFor,
+                  std::string& bytes, FileStamp& stamp)
+{
     bytes.clear();
     struct stat st {};
     const int fd = posix::OpenRegularFile(path, st);
     if (fd < 0)
         return false;
     stamp = posix::StampOf(st);
-    const std::size_t wanted = std::min(limit, static_cast<std::size_t>(st.st_size));
+    const std::size_t wanted =
+        std::min(limitFor(static_cast<std::uint64_t>(st.st_size)), static_cast<std::size_t>(st.st_size));
     bytes.resize(wanted);
     std::size_t got = 0;
     while (got < wanted) {

@@ -118,6 +118,20 @@ TEST(FindField, TypingInTheTreeOpensItAndClosingRestoresTheLayout)
     EXPECT_TRUE(s.field->Field()->text().isEmpty());
 }
 
+TEST(FindField, SaysHowManyEntriesWereNotReadInFull)
+{
+    Scene s;
+    // Room for the small entries only: the big one is read in part.
+    s.Write("Big.pb",
+            QByteArray("; httpget at the start\r\n") + QByteArray(200000, 'x') + "\r\n; httpget at the end\r\n");
+    s.field->Index().SetTextBudget(100000);
+    s.window->Tree().Refresh();
+    QApplication::processEvents();
+    s.WaitReady();
+    s.field->Open(QStringLiteral("httpget"));
+    EXPECT_EQ(s.field->CountLabel()->text(), QStringLiteral("4 entries (1 entry not read in full)"));
+}
+
 TEST(FindField, FiltersSelectsTheBestAndMovesAmongMatches)
 {
     Scene s;

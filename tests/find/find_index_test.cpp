@@ -91,6 +91,32 @@ TEST(FindIndex, NoLibraryKeepsNoCache)
     EXPECT_TRUE(QDir(QString::fromStdString(cacheFolder)).isEmpty()) << "a cache for no folder";
 }
 
+TEST(FindIndex, ReadyComesBeforeTheCacheIsWritten)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/lib/";
+    const std::string cacheFolder = dir.path().toStdString() + "/cache/";
+    ::mkdir(root.c_str(), 0700);
+    ::mkdir(cacheFolder.c_str(), 0700);
+    Write(root + "Net.pbi", "Procedure HttpGet()\r\n");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "after a change");
+        FindIndex index;
+        std::vector<std::string> order;
+        QObject::connect(&index, &FindIndex::Ready, [&] {
+            order.push_back("ready");
+            EXPECT_EQ(index.Find("httpget").size(), 1u);
+        });
+        QObject::connect(&index, &FindIndex::CacheWritten, [&] { order.push_back("written"); });
+        QSignalSpy written(&index, &FindIndex::CacheWritten);
+        index.Rebuild(root, {root + "Net.pbi"}, cacheFolder);
+        ASSERT_TRUE(written.wait(10000));
+        EXPECT_EQ(order, (std::vector<std::string>{"ready", "written"}));
+        EXPECT_FALSE(QDir(QString::fromStdString(cacheFolder)).isEmpty());
+        Write(root + "Net.pbi", "Procedure HttpPost()\r\nProcedure HttpGet()\r\n");
+    }
+}
+
 TEST(FindIndex, TypingFindsWhatAFreshSearchFinds)
 {
     QTemporaryDir dir;

@@ -64,7 +64,7 @@ TEST(IndexCache, ReusedByStampChangedFilesReadAgainRemovedDropped)
     EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "beta"}));
     ASSERT_FALSE(lib.CacheBytes().empty());
 
-    // Same size, time and inode: the cache's word stands, though the bytes differ.
+    // Same size, modification time and inode, yet written: the change time tells.
     struct stat before {};
     ASSERT_EQ(::stat((lib.root + "A.pb").c_str(), &before), 0);
     {
@@ -73,12 +73,16 @@ TEST(IndexCache, ReusedByStampChangedFilesReadAgainRemovedDropped)
     }
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, (lib.root + "A.pb").c_str(), times, 0), 0);
-    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "beta"}));
+    struct stat after {};
+    ASSERT_EQ(::stat((lib.root + "A.pb").c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"gamma", "beta"}));
 
     // A changed file is read again, a removed one is gone, a new example is read.
     lib.Write("B.pb", "Procedure BetaTwo()\r\n");
     lib.Write("A_Example.pb", "Macro Delta\r\nEndMacro\r\n");
-    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"alpha", "delta", "betatwo"}));
+    EXPECT_EQ(Library::Names(lib.Load({"A.pb", "B.pb"})), (std::vector<std::string>{"gamma", "delta", "betatwo"}));
     EXPECT_EQ(Library::Names(lib.Load({"B.pb"})), (std::vector<std::string>{"betatwo"}));
 }
 
@@ -158,6 +162,52 @@ TEST(IndexCache, TextsReadFromTheCacheOutliveItsReplacement)
         EXPECT_EQ((*entries)[0].source.LowerText(), "; the quokka sleeps\n");
     }
     EXPECT_EQ(Library::Names(rebuilt), (std::vector<std::string>{"betatwo"}));
+}
+
+TEST(IndexCache, TextsReadFromTheCacheSurviveItsTruncationByAnotherProgram)
+{
+    Library lib;
+    std::string big = "; the quokka sleeps\r\n";
+    while (big.size() < (3u << 20))
+        big += "; filler to span many pages of the cache file\r\n";
+    lib.Write("A.pb", big);
+    lib.Load({"A.pb"});
+    const std::vector<IndexedEntry> fromCache = lib.Load({"A.pb"});
+    ASSERT_EQ(::truncate(lib.cacheFile.c_str(), 0), 0);
+    EXPECT_EQ(FindMatches(fromCache, "quokka", true).size(), 1u);
+    EXPECT_EQ(FindMatches(fromCache, "filler", true).size(), 1u);
+}
+
+TEST(IndexCache, NeverWrittenOrReadThroughALink)
+{
+    struct Case {
+        const char* name;
+        bool validCache; // the link leads to this library's own cache, moved away
+    };
+    for (const Case& c :
+         {Case{"a link to a stand-in for a system file", false}, Case{"a link to a valid cache elsewhere", true}}) {
+        SCOPED_TRACE(c.name);
+        Library lib;
+        lib.Write("A.pb", "Procedure Alpha()\r\n");
+        const std::string outside = lib.dir.path().toStdString() + "/passwd";
+        if (c.validCache) {
+            lib.Load({"A.pb"});
+            ASSERT_EQ(::rename(lib.cacheFile.c_str(), outside.c_str()), 0);
+        } else {
+            std::ofstream(outside) << "root:x:0:0:root:/root:/bin/bash\n";
+        }
+        std::string before;
+        ASSERT_TRUE(platform::ReadFileBytes(outside, before, std::string::npos));
+        ASSERT_EQ(::symlink(outside.c_str(), lib.cacheFile.c_str()), 0);
+        EXPECT_EQ(Library::Names(lib.Load({"A.pb"})), (std::vector<std::string>{"alpha"}));
+        std::string after;
+        ASSERT_TRUE(platform::ReadFileBytes(outside, after, std::string::npos));
+        EXPECT_EQ(after, before) << "the link's target is left as it was";
+        struct stat st {};
+        ASSERT_EQ(::lstat(lib.cacheFile.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself is replaced by the cache";
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 TEST(IndexCache, AnUnwritableFolderMeansNoCache)

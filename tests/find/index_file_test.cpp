@@ -1,4 +1,4 @@
-// The index file's bytes: everything an entry keeps comes back, copied or read in place from the mapped file.
+// The index file's bytes: everything an entry keeps comes back, copied or read in place from the file read whole.
 #include "find/index_cache.h"
 #include "platform/file_name_rules.h"
 #include "platform/file_system.h"
@@ -20,19 +20,26 @@ TEST(IndexFile, EncodeDecodeKeepsEverything)
         IndexedEntry entry = EntryOfPath("/lib/", path);
         const DeclaredName names[] = {DeclaredName::Of(0, 1), DeclaredName::Of(4, 2)};
         entry.source = RecordOf(std::string_view("x\0b\n\xC3\xBC\n", 7), names);
-        entry.source.stamp = {12, 345, 678};
+        entry.source.stamp = {12, 345, 678, 910};
         entries.push_back(std::move(entry));
     }
     const std::string bytes = EncodeIndex("/lib/", entries);
     QTemporaryDir dir;
     const std::string file = QDir::toNativeSeparators(dir.path()).toStdString() + platform::PathSeparator() + "x.index";
-    ASSERT_TRUE(platform::WriteFileAtomically(file, bytes));
-    auto mapping = std::make_shared<platform::MappedFile>();
-    ASSERT_TRUE(mapping->Open(file, bytes.size()));
-    for (const bool mapped : {false, true}) {
-        SCOPED_TRACE(mapped);
+    // Written twice: the second file takes the first one's place.
+    const std::atomic<bool> cancel{false};
+    ASSERT_TRUE(WriteIndexFile(file, "/lib/", {entries.front()}, cancel));
+    ASSERT_TRUE(WriteIndexFile(file, "/lib/", entries, cancel));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.index")})
+        << "nothing left beside it";
+    std::string_view read;
+    const std::shared_ptr<const void> storage = ReadIndexFile(file, read);
+    ASSERT_NE(storage, nullptr);
+    ASSERT_EQ(read, bytes);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
         std::vector<IndexedEntry> back;
-        ASSERT_TRUE(mapped ? DecodeIndex(mapping, "/lib/", back) : DecodeIndex(bytes, "/lib/", back));
+        ASSERT_TRUE(inPlace ? DecodeIndex(read, storage, "/lib/", back) : DecodeIndex(bytes, "/lib/", back));
         ASSERT_EQ(back.size(), entries.size());
         for (std::size_t i = 0; i < back.size(); ++i) {
             EXPECT_EQ(back[i].path, entries[i].path);
@@ -42,7 +49,7 @@ TEST(IndexFile, EncodeDecodeKeepsEverything)
             EXPECT_EQ(DeclaredNames(back[i]), (std::vector<std::string>{"x", "\xC3\xBC"}));
             EXPECT_EQ(back[i].source.LineOf(back[i].source.Declared()[1]), 1);
             EXPECT_EQ(back[i].example.stamp.size, -1);
-            EXPECT_EQ(back[i].source.OwnedBytes() == 0, mapped) << "mapped names and text are read in place";
+            EXPECT_EQ(back[i].source.OwnedBytes() == 0, inPlace) << "names and text are read where they lie";
         }
     }
 }
@@ -64,7 +71,7 @@ TEST(IndexFile, EntriesOfEmptyFilesWithShortNamesAreReadBack)
     std::vector<IndexedEntry> entries;
     for (const char* path : {"/l/a.pb", "/l/b.pb", "/l/c.pb"}) {
         entries.push_back(EntryOfPath("/l/", path));
-        entries.back().source.stamp = {0, 1, 2};
+        entries.back().source.stamp = {0, 1, 2, 3};
     }
     std::vector<IndexedEntry> back;
     ASSERT_TRUE(DecodeIndex(EncodeIndex("/l/", entries), "/l/", back));

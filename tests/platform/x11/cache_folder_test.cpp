@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,40 @@ TEST(CacheFolder, WhereTheVariablesSayOrNone)
         EXPECT_EQ(folder, c.expected);
         if (!folder.empty())
             EXPECT_TRUE(IsFolder(folder));
+    }
+}
+
+TEST(CacheFolder, NoneWhereOthersCouldPutFilesOrLinksInIt)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"others may write to it", [](const std::string& folder) { ::chmod(folder.c_str(), 0777); }},
+        {"its group may write to it", [](const std::string& folder) { ::chmod(folder.c_str(), 0770); }},
+        {"owned by another user",
+         [](const std::string& folder) { ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0); }},
+        {"a link to a folder in its place",
+         [&](const std::string& folder) {
+             ::rmdir(folder.c_str());
+             ::mkdir((root + "/elsewhere").c_str(), 0700);
+             ASSERT_EQ(::symlink((root + "/elsewhere").c_str(), folder.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheVariables restore;
+        const std::string xdg = root + "/" + c.name;
+        CacheVariables::Set("XDG_CACHE_HOME", xdg);
+        ASSERT_EQ(platform::CacheFolder(), xdg + "/quillbox/");
+        struct stat st {};
+        ASSERT_EQ(::stat((xdg + "/quillbox").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "made for this user alone";
+        c.spoil(xdg + "/quillbox");
+        EXPECT_EQ(platform::CacheFolder(), "");
     }
 }
 

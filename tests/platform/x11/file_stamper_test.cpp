@@ -46,7 +46,8 @@ TEST_F(FileStamper, GivesTheStampOfRegularFilesAlone)
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     const platform::FileStamp fileStamp{static_cast<std::int64_t>(st.st_size),
                                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                                        static_cast<std::uint64_t>(st.st_ino)};
+                                        static_cast<std::uint64_t>(st.st_ino),
+                                        static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
     const struct {
         const char* name;
         std::string path;

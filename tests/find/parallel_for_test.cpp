@@ -1,6 +1,6 @@
-// Work shared over the pool: every item once, whatever the chunks, and the callers' own order kept.
+// The parallel for-loop: every item once, whatever the chunks, from callers on several threads and inside itself.
 #include "find/matcher.h"
-#include "find/work_share.h"
+#include "find/parallel_for.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -11,13 +11,13 @@ namespace {
 
 using namespace find;
 
-TEST(WorkShare, EveryItemOnceWhateverTheChunks)
+TEST(ParallelFor, EveryItemOnceWhateverTheChunks)
 {
     for (const std::size_t count : {0u, 1u, 7u, 1000u, 100003u}) {
         for (const std::size_t chunk : {1u, 3u, 128u, 200000u}) {
             SCOPED_TRACE(std::to_string(count) + " items in chunks of " + std::to_string(chunk));
             std::vector<std::atomic<int>> seen(count);
-            ShareOut(count, chunk, [&](std::size_t from, std::size_t to) {
+            ParallelFor(count, chunk, [&](std::size_t from, std::size_t to) {
                 ASSERT_LE(from, to);
                 ASSERT_LE(to, count);
                 ASSERT_LE(to - from, chunk);
@@ -30,7 +30,7 @@ TEST(WorkShare, EveryItemOnceWhateverTheChunks)
     }
 }
 
-TEST(WorkShare, CallersOnSeveralThreadsAtOnce)
+TEST(ParallelFor, CallersOnSeveralThreadsAtOnce)
 {
     // Each caller gets its own items back whole, while the others share the same pool.
     std::vector<std::thread> callers;
@@ -39,7 +39,7 @@ TEST(WorkShare, CallersOnSeveralThreadsAtOnce)
         callers.emplace_back([&] {
             for (int round = 0; round < 50; ++round) {
                 std::atomic<std::size_t> sum{0};
-                ShareOut(1000, 16, [&](std::size_t from, std::size_t to) {
+                ParallelFor(1000, 16, [&](std::size_t from, std::size_t to) {
                     for (std::size_t i = from; i < to; ++i)
                         sum += i;
                 });
@@ -53,7 +53,24 @@ TEST(WorkShare, CallersOnSeveralThreadsAtOnce)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(WorkShare, ABigIndexIsSearchedInChunksAndKeepsItsOrder)
+TEST(ParallelFor, LoopsInsideLoopsFinishWhenEveryThreadIsTaken)
+{
+    // Each outer chunk holds a thread of the pool while its own loop runs:
+    // that loop must not wait for a thread to come free.
+    std::vector<std::atomic<int>> seen(64 * 100);
+    ParallelFor(64, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t outer = from; outer < to; ++outer) {
+            ParallelFor(100, 1, [&](std::size_t f, std::size_t t) {
+                for (std::size_t i = f; i < t; ++i)
+                    seen[outer * 100 + i].fetch_add(1);
+            });
+        }
+    });
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i].load(), 1) << i;
+}
+
+TEST(ParallelFor, ABigIndexIsSearchedInChunksAndKeepsItsOrder)
 {
     // Enough entries for many chunks on every core: equal scores come back in the entries' order.
     std::vector<IndexedEntry> entries;
