@@ -358,7 +358,7 @@ std::string FileOperations::RenameEntry(const std::string& path, const std::stri
         return {};
     }
     QString note = rewrite.note;
-    if (rewrite.changed && !folder.ReplaceFile(exampleTo, rewrite.stamp, rewrite.bytes))
+    if (rewrite.changed && !folder.ReplaceContent(exampleTo, rewrite.stamp, rewrite.bytes))
         note = Quoted(exampleTo) + QStringLiteral(" could not be written; its include line still names ")
             + Quoted(current) + QStringLiteral(".");
     if (!note.isEmpty())

@@ -97,10 +97,11 @@ bool IsLineEnd(char32_t c)
     return c == '\r' || c == '\n';
 }
 
-// A string between double quotes can hold neither a quote nor a line end.
+// A string between double quotes can hold neither a quote nor a line end,
+// and an empty one names no file.
 std::optional<Units> Held(std::optional<Units> name)
 {
-    if (name && name->find_first_of(U"\"\r\n") != Units::npos)
+    if (name && (name->empty() || name->find_first_of(U"\"\r\n") != Units::npos))
         return std::nullopt;
     return name;
 }

@@ -67,7 +67,7 @@ public:
     // and keeps its permissions (and, where allowed, its owner). A link, a
     // read-only file or another file by now is refused. Whatever fails, no
     // temporary file stays behind.
-    bool ReplaceFile(const std::string& name, const FileStamp& expected, std::string_view bytes) const;
+    bool ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const;
 
 private:
     static constexpr std::intptr_t kNone = -1;

@@ -156,7 +156,7 @@ bool FolderHandle::ReadFile(const std::string& name, std::size_t limit, std::str
     return true;
 }
 
-bool FolderHandle::ReplaceFile(const std::string& name, const FileStamp& expected, std::string_view bytes) const
+bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const
 {
     const EntryStatus status = Status(name);
     if (status.kind != EntryKind::File || status.readOnly || !(status.stamp == expected))

@@ -284,7 +284,7 @@ bool FolderHandle::ReadFile(const std::string& name, std::size_t limit, std::str
     return ok;
 }
 
-bool FolderHandle::ReplaceFile(const std::string& name, const FileStamp& expected, std::string_view bytes) const
+bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const
 {
     if (!IsOpen() || !IsPlainName(name))
         return false;

@@ -658,8 +658,8 @@ TEST_F(FileOperationsTest, APairWhoseExampleCannotFollowIsPutBack)
 // bidirectional controls that would show the name in another order.
 TEST_F(FileOperationsTest, RenameRefusesEveryControlCharacter)
 {
-    const QString message =
-        QStringLiteral("A name cannot hold a folder separator (/) or a control character; nothing was renamed.");
+    // The separators named differ between the systems; the rest is the same.
+    const QString message = QStringLiteral(") or a control character; nothing was renamed.");
     for (const char32_t c : {U'\x01', U'\x1F', U'\x7F', U'\x80', U'\x85', U'\x9F', U'\u2028', U'\u2029', U'\u202A',
                              U'\u202E', U'\u2066', U'\u2069'}) {
         SCOPED_TRACE(static_cast<unsigned>(c));
@@ -667,7 +667,9 @@ TEST_F(FileOperationsTest, RenameRefusesEveryControlCharacter)
         dialogs_.AnswerText(QStringLiteral("We") + QString::fromUcs4(&c, 1) + QStringLiteral("b.pbi"));
         EXPECT_EQ(operations_.RenameEntry(lib_ + "Readme.pb", ""), "");
         ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
-        EXPECT_EQ(dialogs_.ShownDialogs()[1].text, message);
+        EXPECT_TRUE(
+            dialogs_.ShownDialogs()[1].text.startsWith(QStringLiteral("A name cannot hold a folder separator")));
+        EXPECT_TRUE(dialogs_.ShownDialogs()[1].text.endsWith(message));
         EXPECT_EQ(Read(lib_ + "Readme.pb"), "; readme\r\n");
     }
     // What only looks like them stays allowed.

@@ -123,6 +123,8 @@ TEST(RenameIncludeLine, RefusesANameTheFileCannotHold)
          IncludeRewrite::Rewritten},
         {"a double quote ends any string", "\xEF\xBB\xBFXIncludeFile \"Net.pb\"\r\n", "Net.pb", "a\"b.pb",
          IncludeRewrite::CannotHold},
+        {"an empty string names no file", "\xEF\xBB\xBFXIncludeFile \"Net.pb\"\r\n", "Net.pb", "",
+         IncludeRewrite::CannotHold},
         {"utf-16 takes no broken utf-8", "\xFF\xFE" + Utf16(u"XIncludeFile \"N.pb\"", false), "N.pb", "\xFF.pb",
          IncludeRewrite::CannotHold},
         {"no include to rewrite, no refusal", "XIncludeFile \"Other.pb\"\r\n", "Net.pb", "\xE6\x97\xA5.pb",
