@@ -96,10 +96,24 @@ TEST(RenameRace, ASwappedInLinkNeverSplitsThePairOrReachesOutside)
     library::FileOperations operations(
         dialogs, [](const std::string&) {}, lib.string() + "/");
     const std::vector<std::string> outsideNames = Names(outside);
-    // Each round the race is lost or won anew: renaming by paths split the
-    // pair, rewrote an outside example or left a temporary file in 374 to
-    // 765 of 2000 rounds.
+    // The real folder, wherever the swaps put its name.
+    const int held = ::open((lib / "Sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const fs::path real = "/proc/self/fd/" + std::to_string(held);
+    // Outside nothing changed; inside the pair kept together, the example
+    // naming its entry, and no temporary file stayed.
+    const auto intact = [&] {
+        const std::vector<std::string> inside = Names(real);
+        return Names(outside) == outsideNames && Read(outside / "Net.pbi") == "; outside\r\n"
+            && Read(outside / "Net_Example.pbi") == Example("Net.pbi") && inside.size() == 2
+            && inside[1] == inside[0].substr(0, inside[0].size() - 4) + "_Example.pbi"
+            && Read(real / inside[0]) == "; net\r\n" && Read(real / inside[1]) == Example(inside[0]);
+    };
+    // Each round the race is lost or won anew: renaming by paths broke one
+    // of these within 8 rounds in each of ten runs.
     std::string name = "Net";
+    int brokenAt = -1; // the round that first broke any of them
+
     {
         Swapper swapper(lib.string());
         for (int round = 0; round < 500; ++round) {
@@ -107,23 +121,16 @@ TEST(RenameRace, ASwappedInLinkNeverSplitsThePairOrReachesOutside)
             dialogs.Forget();
             dialogs.AnswerText(QString::fromStdString(other + ".pbi"));
             const std::string folder = lib.string() + "/Sub/";
-            if (!operations.RenameEntry(folder + name + ".pbi", folder + name + "_Example.pbi").empty())
-                name = other;
+            operations.RenameEntry(folder + name + ".pbi", folder + name + "_Example.pbi");
+            if (!intact()) {
+                brokenAt = round;
+                break;
+            }
+            name = Names(real)[0].substr(0, 3);
         }
     }
-    if (fs::is_symlink(lib / "Sub"))
-        ::renameat2(AT_FDCWD, (lib / "Sub").c_str(), AT_FDCWD, (lib / "Swap").c_str(), RENAME_EXCHANGE);
-
-    // Outside, nothing changed; inside, the pair kept together and named each other.
-    EXPECT_EQ(Names(outside), outsideNames);
-    EXPECT_EQ(Read(outside / "Net.pbi"), "; outside\r\n");
-    EXPECT_EQ(Read(outside / "Net_Example.pbi"), Example("Net.pbi"));
-    std::vector<std::string> inside = Names(lib / "Sub");
-    ASSERT_EQ(inside.size(), 2u) << inside[0];
-    const std::string entry = inside[0];
-    EXPECT_EQ(inside[1], entry.substr(0, entry.size() - 4) + "_Example.pbi");
-    EXPECT_EQ(Read(lib / "Sub" / entry), "; net\r\n");
-    EXPECT_EQ(Read(lib / "Sub" / inside[1]), Example(entry));
+    ::close(held);
+    EXPECT_EQ(brokenAt, -1);
     SetNewFileEncoding(FileEncoding::Ansi);
 }
 
