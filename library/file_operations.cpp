@@ -78,18 +78,17 @@ bool IsControlCharacter(char32_t c)
         || (c >= 0x2066 && c <= 0x2069);
 }
 
-// True when the name, or the example's name made from it, fits in one name of the file system.
-bool FitsTheFileSystem(const QString& name)
+// True when the name, and an entry's example's name made from it, fit in one name of the file system.
+bool FitsTheFileSystem(const QString& name, bool isFolder)
 {
     const platform::FileNameRules& rules = platform::NativeFileNameRules();
-    const QString longest =
-        IsLibraryEntry(name.toStdString()) ? QString::fromStdString(FilePart(ExampleFileOf(name.toStdString()))) : name;
+    const QString longest = isFolder ? name : QString::fromStdString(FilePart(ExampleFileOf(name.toStdString())));
     const qsizetype size = rules.longestInUtf16Units ? longest.size() : longest.toUtf8().size();
     return static_cast<std::size_t>(size) <= rules.longestName;
 }
 
 // What is wrong with a typed new name, or "" when it can be used.
-QString NameProblem(const QString& name)
+QString NameProblem(const QString& name, bool isFolder)
 {
     if (name.isEmpty())
         return QStringLiteral("The new name is empty; nothing was renamed.");
@@ -104,8 +103,23 @@ QString NameProblem(const QString& name)
     }
     if (name != QStringLiteral(".") && name != QStringLiteral("..") && name.startsWith(QLatin1Char('.')))
         return QStringLiteral("A name that starts with \".\" would be hidden; nothing was renamed.");
-    if (!FitsTheFileSystem(name))
+    if (!FitsTheFileSystem(name, isFolder))
         return QStringLiteral("The new name is too long for the file system; nothing was renamed.");
+    return {};
+}
+
+// What keeps the entry or folder from the typed name, or "" when nothing does.
+QString RenameProblem(const QString& typed, bool isFolder)
+{
+    if (QString problem = NameProblem(typed, isFolder); !problem.isEmpty())
+        return problem;
+    if (typed == QStringLiteral(".") || typed == QStringLiteral(".."))
+        return Quoted(typed.toStdString()) + QStringLiteral(" already exists; nothing was renamed.");
+    // Renamed to anything else an entry would vanish from the tree.
+    if (!isFolder && !IsLibraryEntry(typed.toStdString()))
+        return Quoted(typed.toStdString())
+            + QStringLiteral(" would be no library entry: it needs the extension pb, pbi or pbp, and its name must not "
+                             "end in _Example; nothing was renamed.");
     return {};
 }
 
@@ -164,7 +178,7 @@ ExampleRewrite RewriteExample(const platform::FolderHandle& folder, const std::s
     if (outcome == IncludeRewrite::Unchanged)
         return rewrite;
     if (status.readOnly) {
-        // As Delete keeps read-only files, so does Rename keep their bytes.
+        // As deleting for good keeps read-only files, so does renaming keep their bytes.
         rewrite.note = Quoted(exampleTo)
             + QStringLiteral(" is read-only: it kept its bytes, so its include line still names ") + Quoted(oldName)
             + QStringLiteral(".");
@@ -315,31 +329,18 @@ std::string FileOperations::RenameEntry(const std::string& path, const std::stri
     // Unchanged, even for a name whose bytes are not UTF-8 and show converted.
     if (typed.isNull() || typed == Shown(current))
         return {};
-    if (const QString problem = NameProblem(typed); !problem.isEmpty()) {
+    if (const QString problem = RenameProblem(typed, isFolder); !problem.isEmpty()) {
         dialogs_.ShowMessage(kRenameTitle, problem);
         return {};
     }
     const std::string name = typed.toStdString();
-    if (name == "." || name == "..") {
-        dialogs_.ShowMessage(kRenameTitle, Quoted(name) + QStringLiteral(" already exists; nothing was renamed."));
-        return {};
-    }
-    // Renamed to anything else an entry would vanish from the tree.
-    if (!isFolder && !IsLibraryEntry(name)) {
-        dialogs_.ShowMessage(
-            kRenameTitle,
-            Quoted(name)
-                + QStringLiteral(
-                    " would be no library entry: it needs the extension pb, pbi or pbp, and its name must not end "
-                    "in _Example; nothing was renamed."));
-        return {};
-    }
     const platform::FolderHandle folder = HoldFolder(FolderPart(from));
     if (!folder.IsOpen()) {
         dialogs_.ShowMessage(kRenameTitle, CannotReach(current, QStringLiteral("renamed")));
         return {};
     }
-    const bool withExample = !isFolder && !examplePath.empty();
+    // The example lies beside its entry, in the folder held.
+    const bool withExample = !isFolder && !examplePath.empty() && FolderPart(examplePath) == FolderPart(from);
     const std::string example = withExample ? FilePart(examplePath) : std::string();
     const std::string exampleTo = withExample ? FilePart(ExampleFileOf(name)) : std::string();
     // Read and rewritten before anything moves, so that a name the example
@@ -391,7 +392,7 @@ std::string FileOperations::MoveEntry(const std::string& path, const std::string
     }
     if (source.IsSameFolder(target))
         return {};
-    const bool withExample = !isFolder && !examplePath.empty();
+    const bool withExample = !isFolder && !examplePath.empty() && FolderPart(examplePath) == FolderPart(from);
     const std::string example = withExample ? FilePart(examplePath) : std::string();
     const PairMoveResult result = MoveEntryPair(source, name, example, target, name, example);
     if (result.outcome != platform::MoveOutcome::Moved) {
