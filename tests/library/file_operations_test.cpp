@@ -8,6 +8,7 @@
 #include "library/source_tree.h"
 #include "platform/path_separator.h"
 #include "settings/ide_preferences.h"
+#include "tests/glib_trash_leaks.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 // The freedesktop trash as the desktop's file managers read it back: escaped paths, whole folders, told failures.
 #include "platform/trash.h"
+#include "tests/glib_trash_leaks.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
