@@ -177,10 +177,13 @@ ExampleRewrite RewriteExample(const platform::FolderHandle& folder, const std::s
     const IncludeRewrite outcome = RenameIncludeLine(rewrite.bytes, oldName, newName);
     if (outcome == IncludeRewrite::Unchanged)
         return rewrite;
-    if (status.readOnly) {
-        // As deleting for good keeps read-only files, so does renaming keep their bytes.
+    if (status.readOnly || status.shared) {
+        // As deleting for good keeps read-only files, so does renaming keep
+        // their bytes; a file with other hard links, which may lie outside
+        // the library, would part from them.
         rewrite.note = Quoted(exampleTo)
-            + QStringLiteral(" is read-only: it kept its bytes, so its include line still names ") + Quoted(oldName)
+            + (status.readOnly ? QStringLiteral(" is read-only") : QStringLiteral(" has other hard links"))
+            + QStringLiteral(": it kept its bytes, so its include line still names ") + Quoted(oldName)
             + QStringLiteral(".");
         return rewrite;
     }

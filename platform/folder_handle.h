@@ -21,6 +21,7 @@ enum class EntryKind {
 struct EntryStatus {
     EntryKind kind = EntryKind::Missing;
     bool readOnly = false; // its owner may not write it
+    bool shared = false;   // a File with other hard links, which may lie anywhere
     FileStamp stamp;       // of a File
 };
 
@@ -66,7 +67,8 @@ public:
     // over it, so that name holds the old content or the new one, complete,
     // and keeps its permissions (and, where allowed, its owner). A link, a
     // read-only file or another file by now is refused. Whatever fails, no
-    // temporary file stays behind.
+    // temporary file stays behind. A file with other hard links is refused
+    // too: the new file would part from them.
     bool ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const;
 
 private:

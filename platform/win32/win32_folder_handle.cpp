@@ -131,6 +131,14 @@ EntryStatus FolderHandle::Status(const std::string& name) const
             status.stamp = stamp;
         else
             status.stamp = StampOf(data, 0);
+        const HANDLE file =
+            CreateFileW(Widen(Child(path_, name)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (file != INVALID_HANDLE_VALUE) {
+            status.shared = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+            CloseHandle(file);
+        }
     }
     return status;
 }
@@ -159,7 +167,7 @@ bool FolderHandle::ReadFile(const std::string& name, std::size_t limit, std::str
 bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const
 {
     const EntryStatus status = Status(name);
-    if (status.kind != EntryKind::File || status.readOnly || !(status.stamp == expected))
+    if (status.kind != EntryKind::File || status.readOnly || status.shared || !(status.stamp == expected))
         return false;
     // WriteFileAtomically writes beside the file and removes its temporary
     // file on any failure.

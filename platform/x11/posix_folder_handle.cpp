@@ -217,8 +217,10 @@ EntryStatus FolderHandle::Status(const std::string& name) const
         : S_ISLNK(st.st_mode)         ? EntryKind::Link
                                       : EntryKind::Other;
     status.readOnly = !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
-    if (status.kind == EntryKind::File)
+    if (status.kind == EntryKind::File) {
+        status.shared = st.st_nlink > 1;
         status.stamp = posix::StampOf(st);
+    }
     return status;
 }
 
@@ -291,7 +293,7 @@ bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expe
     const int folder = Fd(native_);
     struct stat old {};
     if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode)
-        || (old.st_mode & S_IWUSR) == 0 || !(posix::StampOf(old) == expected))
+        || (old.st_mode & S_IWUSR) == 0 || old.st_nlink > 1 || !(posix::StampOf(old) == expected))
         return false;
     std::string temp;
     if (!WriteTemporary(folder, bytes, old, name, temp))

@@ -725,6 +725,19 @@ TEST_F(FileOperationsTest, RenameChangesOnlyAPlainExampleInsideTheLibrary)
     EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
               Q(said + "read-only: it kept its bytes, so its include line still names \"Net.pbi\"."));
 
+    // So does one with a hard link outside, which a new file would part from.
+    reset();
+    Write(outside + "shared.pbi", kExampleBytes);
+    fs::create_hard_link(outside + "shared.pbi", lib_ + "Net_Example.pbi");
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), lib_ + "Web.pbi");
+    EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), kExampleBytes);
+    EXPECT_TRUE(fs::equivalent(lib_ + "Web_Example.pbi", outside + "shared.pbi"));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              Q("\"Web_Example.pbi\" has other hard links: it kept its bytes, so its include line still names "
+                "\"Net.pbi\"."));
+
     // An ANSI example cannot name a file in characters beyond its code page.
     reset();
     Write(lib_ + "Net_Example.pbi", "XIncludeFile \"Net.pbi\"\r\n");
@@ -746,8 +759,8 @@ TEST_F(FileOperationsTest, RenameChangesOnlyAPlainExampleInsideTheLibrary)
     EXPECT_EQ(fs::read_symlink(lib_ + "Web.pbi"), outside + "shared.pbi");
     EXPECT_EQ(Read(outside + "shared.pbi"), sharedBytes);
 
-    // A plain example is rewritten in place: its permissions, and no
-    // temporary file, left anywhere.
+    // A plain example is rewritten in place: its permissions kept, and no
+    // temporary file left anywhere.
     reset();
     Write(lib_ + "Net_Example.pbi", kExampleBytes);
     fs::permissions(lib_ + "Net_Example.pbi", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
