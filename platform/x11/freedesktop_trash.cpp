@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// GIO follows the trash specification where a hand-written trash went wrong:
+// GIO keeps the freedesktop.org trash rules where a hand-written trash went wrong:
 // the trash of the file's own file system (its top folder's, when that is
 // not the home's), Path= escaped so that any name comes back, the info file
 // written before the move and taken back when the move fails, and no partial

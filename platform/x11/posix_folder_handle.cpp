@@ -99,9 +99,10 @@ bool WriteTemporary(int folder, std::string_view bytes, const struct stat& old, 
 {
     const auto prepare = [&](int fd) {
         // The owner is kept where the process may give it (root renaming a
-        // user's library); the permissions always.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {}
-        return ::fchmod(fd, old.st_mode & 07777) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        // user's library); elsewhere the file is the user's own anyway. The
+        // permissions are kept always, after the owner, which clears setuid.
+        const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM;
+        return owned && ::fchmod(fd, old.st_mode & 07777) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     };
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
