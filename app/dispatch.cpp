@@ -336,7 +336,8 @@ void Dispatcher::ShowEntryMenu(const QPoint& at)
 
 library::FileOperations Dispatcher::Operations()
 {
-    return library::FileOperations(dialogs_, [this](const std::string& path) { Open(path); });
+    return library::FileOperations(
+        dialogs_, [this](const std::string& path) { Open(path); }, window_.Tree().GetRootFolder());
 }
 
 void Dispatcher::TellFailure(const QString& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/user_dialogs.h"
+#include "platform/folder_handle.h"
 
 #include <functional>
 #include <string>
@@ -19,8 +20,9 @@ public:
 
     // Files are handed to the IDE with OpenInIde.
     explicit FileOperations(UserDialogs& dialogs);
-    // Files are handed to openInIde instead (tests record them).
-    FileOperations(UserDialogs& dialogs, OpenFile openInIde);
+    // Files are handed to openInIde instead (tests record them). Renames and
+    // moves below libraryRoot enter no folder through a symbolic link.
+    FileOperations(UserDialogs& dialogs, OpenFile openInIde, std::string libraryRoot = {});
 
     // Asks for a name and makes that folder inside folder. The new folder's
     // path, ending with the separator.
@@ -29,11 +31,13 @@ public:
     // it. The new source's path.
     std::string NewSource(const std::string& folder);
     // After a yes, moves the file with its example, or the folder with all it
-    // holds, to the trash; where there is none, asks again and deletes them.
+    // holds, to the trash; what the trash cannot take goes for good only
+    // after a second question.
     bool DeleteEntry(const std::string& path, const std::string& examplePath);
     // Asks for a new name and renames the entry with its example (whose
-    // include line then names the new file), or the folder. The new path, or
-    // "" when nothing changed.
+    // include statements then name the new file, unless it is a link or
+    // read-only, which the user is told), or the folder. The new path, or ""
+    // when nothing changed.
     std::string RenameEntry(const std::string& path, const std::string& examplePath);
     // Moves the entry with its example, or the folder, into folder, without
     // a question. The new path, or "" when nothing changed.
@@ -42,8 +46,12 @@ public:
     bool OpenExample(const std::string& entryPath, const std::string& examplePath);
 
 private:
+    // The folder of path, held for the whole operation.
+    platform::FolderHandle HoldFolder(const std::string& folder) const;
+
     UserDialogs& dialogs_;
     OpenFile openInIde_;
+    std::string libraryRoot_;
 };
 
 // A typed name is usable for a file or folder: not empty, no control

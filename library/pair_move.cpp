@@ -3,23 +3,23 @@
 
 namespace library {
 
-PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo, const std::string& exampleFrom,
-                             const std::string& exampleTo)
+PairMoveResult MoveEntryPair(const platform::FolderHandle& from, const std::string& entry, const std::string& example,
+                             const platform::FolderHandle& to, const std::string& entryTo, const std::string& exampleTo)
 {
     using platform::MoveOutcome;
-    const bool withExample = !exampleFrom.empty();
+    const bool withExample = !example.empty();
     // Found taken before anything moves, the pair needs no putting back.
-    if (withExample && platform::PathSize(exampleTo) != platform::kPathMissing)
+    if (withExample && to.Status(exampleTo).kind != platform::EntryKind::Missing)
         return {MoveOutcome::Taken, exampleTo};
-    const MoveOutcome entry = platform::MoveWithoutReplacing(entryFrom, entryTo);
-    if (entry != MoveOutcome::Moved)
-        return {entry, entryTo};
+    const MoveOutcome moved = from.Move(entry, to, entryTo);
+    if (moved != MoveOutcome::Moved)
+        return {moved, entryTo};
     if (!withExample)
         return {MoveOutcome::Moved, {}};
-    const MoveOutcome example = platform::MoveWithoutReplacing(exampleFrom, exampleTo);
-    if (example != MoveOutcome::Moved) {
-        platform::MoveWithoutReplacing(entryTo, entryFrom);
-        return {example, exampleTo};
+    const MoveOutcome followed = from.Move(example, to, exampleTo);
+    if (followed != MoveOutcome::Moved) {
+        to.Move(entryTo, from, entry);
+        return {followed, exampleTo};
     }
     return {MoveOutcome::Moved, {}};
 }

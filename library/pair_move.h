@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "platform/folder_handle.h"
 
 #include <string>
 
@@ -9,13 +10,16 @@ namespace library {
 
 struct PairMoveResult {
     platform::MoveOutcome outcome = platform::MoveOutcome::Failed;
-    std::string blocked; // the new path that could not be taken, when not Moved
+    std::string blocked; // the new name that could not be taken, when not Moved
 };
 
-// Moves the entry from entryFrom to entryTo and then, when exampleFrom is not
-// empty, its example to exampleTo; nothing is ever replaced. When the example
-// cannot follow, the entry is put back, so that either both moved or neither.
-PairMoveResult MoveEntryPair(const std::string& entryFrom, const std::string& entryTo, const std::string& exampleFrom,
+// Gives the entry called entry in from the name entryTo in to and then, when
+// example is not empty, the example beside it the name exampleTo there;
+// nothing is ever replaced. Both steps name things in the two folders held
+// since the operation began, so that the pair cannot part even when a path
+// changes meanwhile; when the example cannot follow, the entry is put back.
+PairMoveResult MoveEntryPair(const platform::FolderHandle& from, const std::string& entry, const std::string& example,
+                             const platform::FolderHandle& to, const std::string& entryTo,
                              const std::string& exampleTo);
 
 } // namespace library

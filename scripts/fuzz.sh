@@ -12,7 +12,7 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 dir=${QUILLBOX_FUZZ_DIR:-build-fuzz}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(preference_document tool_handle source_text styling_pass index_file)
+[ ${#targets[@]} -gt 0 ] || targets=(preference_document tool_handle source_text styling_pass index_file include_rename)
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 configure_quillbox "$dir" RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -5,7 +5,7 @@
 
 # A configured tree holds the tests too, so configuring needs GoogleTest.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev
-  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev fonts-dejavu-core adwaita-icon-theme
+  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev libglib2.0-dev fonts-dejavu-core adwaita-icon-theme
   googletest libgtest-dev)
 RUN_PACKAGES=(xvfb xauth openbox x11-utils xdotool)
 # The end-to-end tests drive widgets over the accessibility bus (dbus-x11,

@@ -1,4 +1,4 @@
-// The Recycle Bin, through the shell's file operation with undo allowed.
+// The Recycle Bin, through the shell's file operation with undo allowed, only where the drive has one.
 #include "platform/trash.h"
 
 #include "platform/win32/wide_text.h"
@@ -11,97 +11,55 @@
 namespace platform {
 namespace {
 
-std::wstring WithoutTrailingSeparators(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
 DWORD AttributesOf(const std::wstring& path)
 {
     return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
 }
 
-// One path into the Recycle Bin, silently; false when the shell would not.
-bool Recycle(const std::wstring& path)
+// The shell deletes for good, without a word, what its Recycle Bin cannot
+// take; so the drive is asked first whether it has one at all.
+bool HasRecycleBin(const std::wstring& path)
 {
-    std::wstring from = path;
-    from.push_back(L'\0'); // the list of paths ends with a second zero
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted
-        && AttributesOf(path) == INVALID_FILE_ATTRIBUTES;
-}
-
-bool HoldsReadOnlyFile(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW item{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &item);
-    if (find == INVALID_HANDLE_VALUE)
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH))
         return false;
-    bool found = false;
-    do {
-        const std::wstring name = item.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const bool link = (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            found = !link && HoldsReadOnlyFile(folder + L"\\" + name);
-        else
-            found = (item.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    } while (!found && FindNextFileW(find, &item));
-    FindClose(find);
-    return found;
-}
-
-// Each file that may go goes on its own; read-only ones and their folders stay.
-TrashOutcome RecycleAroundReadOnlyFiles(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW item{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &item);
-    if (find == INVALID_HANDLE_VALUE)
-        return TrashOutcome::Kept;
-    do {
-        const std::wstring name = item.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::wstring child = folder + L"\\" + name;
-        const bool link = (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link && HoldsReadOnlyFile(child))
-            RecycleAroundReadOnlyFiles(child);
-        else if (!(item.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || link)
-            Recycle(child);
-    } while (FindNextFileW(find, &item));
-    FindClose(find);
-    return TrashOutcome::Kept;
+    SHQUERYRBINFO info{};
+    info.cbSize = sizeof info;
+    return SHQueryRecycleBinW(root, &info) == S_OK;
 }
 
 } // namespace
 
-TrashOutcome MoveFileToTrash(const std::string& path)
+TrashOutcome MoveToTrash(const std::string& path, std::string& why)
 {
-    const std::wstring wide = win32::Widen(path);
-    const DWORD attributes = AttributesOf(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    why.clear();
+    std::wstring item = win32::Widen(path);
+    for (wchar_t& c : item)
+        c = c == L'/' ? L'\\' : c;
+    while (item.size() > 1 && item.back() == L'\\')
+        item.pop_back();
+    if (AttributesOf(item) == INVALID_FILE_ATTRIBUTES)
         return TrashOutcome::NoTrash;
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (attributes & FILE_ATTRIBUTE_READONLY))
-        return TrashOutcome::Kept;
-    return Recycle(wide) ? TrashOutcome::Trashed : TrashOutcome::NoTrash;
-}
-
-TrashOutcome MoveFolderToTrash(const std::string& path)
-{
-    const std::wstring folder = WithoutTrailingSeparators(win32::Widen(path));
-    const DWORD attributes = AttributesOf(folder);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!HasRecycleBin(item)) {
+        why = "the drive has no Recycle Bin";
         return TrashOutcome::NoTrash;
-    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (link || !HoldsReadOnlyFile(folder))
-        return Recycle(folder) ? TrashOutcome::Trashed : TrashOutcome::NoTrash;
-    return RecycleAroundReadOnlyFiles(folder);
+    }
+    std::wstring from = item;
+    from.push_back(L'\0'); // the list of paths ends with a second zero
+    SHFILEOPSTRUCTW operation{};
+    operation.hwnd = GetActiveWindow();
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    // Whatever the Recycle Bin still refuses, the shell then asks about
+    // before it destroys it, rather than destroying it silently.
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_WANTNUKEWARNING;
+    const int result = SHFileOperationW(&operation);
+    if (result != 0 || operation.fAnyOperationsAborted) {
+        why = "the shell's file operation gave up (" + std::to_string(result) + ")";
+        return TrashOutcome::NoTrash;
+    }
+    // Checked: the item is gone from its folder.
+    return AttributesOf(item) == INVALID_FILE_ATTRIBUTES ? TrashOutcome::Trashed : TrashOutcome::NoTrash;
 }
 
 } // namespace platform

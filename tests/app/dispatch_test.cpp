@@ -48,11 +48,22 @@ public Q_SLOTS:
 //   0 A.pb (example A_Example.pb, hidden)   1 B.pbi   2 Sub/   3 Sub/C.pb
 constexpr int kA = 0, kB = 1, kSub = 2, kC = 3, kNone = -1;
 
+// One home folder for the whole program, emptied for each scene: GLib,
+// which the trash goes through, reads HOME once per process.
+QString FreshHome()
+{
+    static QTemporaryDir home;
+    QDir dir(home.path());
+    for (const QFileInfo& item : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        item.isDir() && !item.isSymLink() ? QDir(item.filePath()).removeRecursively() : QFile::remove(item.filePath());
+    return home.path();
+}
+
 // A fresh library, home folder and main window.
 struct Scene {
     Scene()
     {
-        qputenv("HOME", home.path().toUtf8());
+        qputenv("HOME", FreshHome().toUtf8());
         root = library.path() + "/";
         Write("A.pb", "; a\r\n");
         Write("A_Example.pb", "XIncludeFile \"A.pb\"\r\n");
@@ -90,7 +101,6 @@ struct Scene {
         QApplication::processEvents();
     }
 
-    QTemporaryDir home;
     QTemporaryDir library;
     QString root;
     OpenedUrls opened;

@@ -2,11 +2,13 @@
 #include "library/entry_names.h"
 #include "library/file_operations.h"
 #include "library/pair_move.h"
+#include "platform/folder_handle.h"
 #include "library/scripted_user_dialogs.h"
 #include "library/entry_names.h"
 #include "library/source_tree.h"
 #include "platform/path_separator.h"
 #include "settings/ide_preferences.h"
+#include "tests/glib_trash_leaks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -55,25 +57,35 @@ QString Q(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+// The desktop's data folder and home of the whole test program, set before
+// the trash is first used: GLib reads them once per process.
+const std::string& DataFolder()
+{
+    static const std::string data = [] {
+        static QTemporaryDir home;
+        const std::string folder = home.path().toStdString() + "/.local/share";
+        fs::create_directories(folder);
+        // The trash lies in the home folder, on the library's file system.
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder));
+        return folder;
+    }();
+    return data;
+}
+
 class FileOperationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp_.isValid());
-        base_ = temp_.path().toStdString() + "/";
-        lib_ = base_ + "lib/";
         fs::create_directories(lib_ + "Net");
         Write(lib_ + "Net/Tcp.pbi", "; tcp\r\n");
         Write(lib_ + "Net/Tcp_Example.pbi", "; tcp example\r\n");
         Write(lib_ + "Net/Udp.pbi", "; udp\r\n");
         Write(lib_ + "Readme.pb", "; readme\r\n");
         SetNewFileEncoding(FileEncoding::Utf8);
-        // The trash lies in the home folder, on the library's file system.
-        fs::create_directories(base_ + "home/.local/share");
-        oldHome_ = qgetenv("HOME");
-        oldData_ = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QByteArray::fromStdString(base_ + "home"));
-        UseTrashIn(base_ + "home/.local/share");
+        trash_ = DataFolder() + "/Trash/";
+        fs::remove_all(TrashFolder());
     }
 
     void TearDown() override
@@ -83,23 +95,26 @@ protected:
             if (!item.is_symlink())
                 fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add);
         SetNewFileEncoding(FileEncoding::Ansi);
-        qputenv("HOME", oldHome_);
-        qputenv("XDG_DATA_HOME", oldData_);
+        fs::remove_all(TrashFolder());
     }
 
-    // The desktop's data folder, whose "Trash" takes what is deleted; a path
-    // below a plain file leaves no trash at all.
-    void UseTrashIn(const std::string& data)
+    std::string TrashFolder() const { return trash_.substr(0, trash_.size() - 1); }
+
+    // A file where the trash's folder (or one inside it) should be: no trash
+    // can be made there.
+    void BreakTrash(const std::string& below = "")
     {
-        trash_ = data + "/Trash/";
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+        fs::remove_all(TrashFolder());
+        if (!below.empty())
+            fs::create_directories(trash_);
+        Write(below.empty() ? TrashFolder() : trash_ + below, "no folder");
     }
 
     // The names in the trash, each with its .trashinfo.
     std::vector<std::string> Trashed() const
     {
         std::vector<std::string> names;
-        if (!fs::exists(trash_ + "files"))
+        if (!fs::is_directory(trash_ + "files"))
             return names;
         for (const auto& item : fs::directory_iterator(trash_ + "files")) {
             const std::string name = item.path().filename().string();
@@ -119,14 +134,12 @@ protected:
     }
 
     QTemporaryDir temp_;
-    QByteArray oldHome_;
-    QByteArray oldData_;
     std::string trash_;
-    std::string base_;
-    std::string lib_;
+    std::string base_ = temp_.path().toStdString() + "/";
+    std::string lib_ = base_ + "lib/";
     ScriptedUserDialogs dialogs_;
     std::vector<std::string> opened_;
-    library::FileOperations operations_{dialogs_, [this](const std::string& path) { opened_.push_back(path); }};
+    library::FileOperations operations_{dialogs_, [this](const std::string& path) { opened_.push_back(path); }, lib_};
 };
 
 TEST_F(FileOperationsTest, NewFolderInsideAFolderAndBesideAFile)
@@ -386,63 +399,89 @@ TEST_F(FileOperationsTest, DeleteFolderStaysInsideIt)
     EXPECT_TRUE(fs::is_symlink(trash_ + "files/Linked"));
 }
 
-TEST_F(FileOperationsTest, ReadOnlyFileKeepsItsFolders)
+// The trash destroys nothing, so a folder goes whole, read-only files and
+// all; deleting for good keeps them, and the folders above them.
+TEST_F(FileOperationsTest, ReadOnlyFilesStayOnlyWhenDeletedForGood)
 {
     const std::string old = lib_ + "Old/";
-    fs::create_directories(old + "keep");
-    Write(old + "keep/locked.pb", "locked");
-    fs::permissions(old + "keep/locked.pb", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-
-    for (const bool withTrash : {true, false}) {
-        SCOPED_TRACE(withTrash ? "to the trash" : "for good");
+    const auto makeOld = [&] {
         fs::create_directories(old + "keep");
         fs::create_directories(old + "gone");
+        Write(old + "keep/locked.pb", "locked");
+        fs::permissions(old + "keep/locked.pb", fs::perms::owner_write, fs::perm_options::remove);
         Write(old + "keep/loose.pb", "x");
         Write(old + "gone/x.pb", "x");
         Write(old + "top.pb", "x");
-        if (!withTrash)
-            UseTrashIn(lib_ + "Readme.pb/share");
-        dialogs_.AnswerYesNo(true);
-        dialogs_.AnswerYesNo(true);
-        EXPECT_FALSE(operations_.DeleteEntry(old, ""));
-        EXPECT_EQ(Read(old + "keep/locked.pb"), "locked");
-        EXPECT_FALSE(fs::exists(old + "keep/loose.pb"));
-        EXPECT_FALSE(fs::exists(old + "gone"));
-        EXPECT_FALSE(fs::exists(old + "top.pb"));
-        if (withTrash)
-            EXPECT_EQ(Trashed(), (std::vector<std::string>{"gone", "loose.pb", "top.pb"}));
-    }
+    };
+    makeOld();
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(old, ""));
+    EXPECT_FALSE(fs::exists(lib_ + "Old"));
+    EXPECT_EQ(Trashed(), std::vector<std::string>{"Old"});
+    EXPECT_EQ(Read(trash_ + "files/Old/keep/locked.pb"), "locked");
+    EXPECT_EQ(Read(trash_ + "files/Old/gone/x.pb"), "x");
 
-    // A read-only entry stays, and so does its example.
+    // A read-only entry goes to the trash with its example.
     Write(lib_ + "Net/Udp_Example.pbi", "example");
     fs::permissions(lib_ + "Net/Udp.pbi", fs::perms::owner_write, fs::perm_options::remove);
     dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Net/Udp.pbi", lib_ + "Net/Udp_Example.pbi"));
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"Old", "Udp.pbi", "Udp_Example.pbi"}));
+
+    BreakTrash();
+    makeOld();
+    dialogs_.AnswerYesNo(true);
+    dialogs_.AnswerYesNo(true);
+    EXPECT_FALSE(operations_.DeleteEntry(old, ""));
+    EXPECT_EQ(Read(old + "keep/locked.pb"), "locked");
+    EXPECT_FALSE(fs::exists(old + "keep/loose.pb"));
+    EXPECT_FALSE(fs::exists(old + "gone"));
+    EXPECT_FALSE(fs::exists(old + "top.pb"));
+
+    // For good, a read-only entry stays, and so does its example.
+    Write(lib_ + "Net/Udp.pbi", "entry");
+    Write(lib_ + "Net/Udp_Example.pbi", "example");
+    fs::permissions(lib_ + "Net/Udp.pbi", fs::perms::owner_write, fs::perm_options::remove);
+    dialogs_.AnswerYesNo(true);
+    dialogs_.AnswerYesNo(true);
     EXPECT_FALSE(operations_.DeleteEntry(lib_ + "Net/Udp.pbi", lib_ + "Net/Udp_Example.pbi"));
-    EXPECT_TRUE(fs::exists(lib_ + "Net/Udp.pbi"));
+    EXPECT_EQ(Read(lib_ + "Net/Udp.pbi"), "entry");
     EXPECT_EQ(Read(lib_ + "Net/Udp_Example.pbi"), "example");
 }
 
-TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
+// Whatever keeps the trash from taking a file (no trash folder, an info
+// folder that is a file, a name too long for its info file), the user is
+// told and asked before anything goes for good; nothing is half done.
+TEST_F(FileOperationsTest, WhatTheTrashCannotTakeIsDeletedForGoodOnlyAfterAsking)
 {
-    // Qt, finding no trash, would put the files into the current folder.
+    // A trash that fails would make Qt 6.4 put files into the current folder.
     const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(Q(base_));
-    UseTrashIn(lib_ + "Readme.pb/share");
     const std::string entry = lib_ + "Net/Tcp.pbi";
     const std::string example = lib_ + "Net/Tcp_Example.pbi";
-    const QString second = QStringLiteral("\"") + Q(entry)
-        + QStringLiteral("\" cannot be moved to the trash.\nDelete it for good? This cannot be undone.");
+    const auto expectAskedForGood = [&](std::size_t index, const std::string& path) {
+        ASSERT_GT(dialogs_.ShownDialogs().size(), index);
+        const auto& asked = dialogs_.ShownDialogs()[index];
+        EXPECT_EQ(asked.kind, ScriptedUserDialogs::Kind::YesNo);
+        EXPECT_EQ(asked.title, QStringLiteral("Quillbox"));
+        EXPECT_TRUE(asked.text.startsWith(Q("\"" + path + "\" cannot be moved to the trash")))
+            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral(".\nDelete it for good? This cannot be undone.")));
+    };
 
-    dialogs_.AnswerYesNo(true);
-    dialogs_.AnswerYesNo(false);
-    EXPECT_FALSE(operations_.DeleteEntry(entry, example));
-    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
-    EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::YesNo);
-    EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
-    EXPECT_EQ(dialogs_.ShownDialogs()[1].text, second);
-    EXPECT_TRUE(fs::exists(entry));
-    EXPECT_TRUE(fs::exists(example));
+    for (const std::string below : {"", "info"}) {
+        SCOPED_TRACE(below.empty() ? "the trash is a file" : "its info folder is a file");
+        BreakTrash(below);
+        dialogs_.Forget();
+        dialogs_.AnswerYesNo(true);
+        dialogs_.AnswerYesNo(false);
+        EXPECT_FALSE(operations_.DeleteEntry(entry, example));
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+        expectAskedForGood(1, entry);
+        EXPECT_TRUE(fs::exists(entry));
+        EXPECT_TRUE(fs::exists(example));
+        EXPECT_TRUE(Trashed().empty());
+    }
 
     dialogs_.AnswerYesNo(true);
     dialogs_.AnswerYesNo(true);
@@ -454,9 +493,43 @@ TEST_F(FileOperationsTest, WithoutATrashAsksOnceMoreBeforeDeletingForGood)
     dialogs_.AnswerYesNo(true);
     EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Net/", ""));
     EXPECT_FALSE(fs::exists(lib_ + "Net"));
-    EXPECT_TRUE(Trashed().empty());
     EXPECT_FALSE(fs::exists(base_ + "files"));
     QDir::setCurrent(oldCurrent);
+
+    // The entry goes to the trash, but its example's name is too long for
+    // an info file: the example goes for good only after its own question.
+    fs::remove_all(TrashFolder());
+    const std::string stem = lib_ + std::string(240, 'n');
+    Write(stem + ".pb", "entry");
+    Write(stem + "_Example.pb", "example");
+    for (const bool yes : {false, true}) {
+        dialogs_.Forget();
+        dialogs_.AnswerYesNo(true);
+        dialogs_.AnswerYesNo(yes);
+        EXPECT_TRUE(operations_.DeleteEntry(stem + ".pb", stem + "_Example.pb"));
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+        expectAskedForGood(1, stem + "_Example.pb");
+        EXPECT_FALSE(fs::exists(stem + ".pb"));
+        EXPECT_EQ(fs::exists(stem + "_Example.pb"), !yes);
+        Write(stem + ".pb", "entry");
+    }
+}
+
+// An example that is a link, here to a file on another file system, goes to
+// the trash as the link; the file it leads to stays.
+TEST_F(FileOperationsTest, AnExampleThatIsALinkGoesAsTheLink)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/quillbox-test-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const std::string outside = other.path().toStdString() + "/shared.pbi";
+    Write(outside, "shared");
+    fs::create_symlink(outside, lib_ + "Net/Udp_Example.pbi");
+    dialogs_.AnswerYesNo(true);
+    EXPECT_TRUE(operations_.DeleteEntry(lib_ + "Net/Udp.pbi", lib_ + "Net/Udp_Example.pbi"));
+    EXPECT_EQ(dialogs_.ShownDialogs().size(), 1u);
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"Udp.pbi", "Udp_Example.pbi"}));
+    EXPECT_TRUE(fs::is_symlink(trash_ + "files/Udp_Example.pbi"));
+    EXPECT_EQ(Read(outside), "shared");
 }
 
 const std::string kExampleBytes = "\xEF\xBB\xBFXIncludeFile \"Net.pbi\"\r\n\r\n; uses Net.pbi\r\n";
@@ -506,6 +579,16 @@ TEST_F(FileOperationsTest, RenameKeepsTheEntryWithItsExample)
         {"folder onto a file", "Net/", QStringLiteral("Readme.pb"), "",
          QStringLiteral("\"Readme.pb\" already exists; nothing was renamed.")},
         {"dot dot", "Net/", QStringLiteral(".."), "", QStringLiteral("\"..\" already exists; nothing was renamed.")},
+        {"a leading dot would hide it", "Net.pbi", QStringLiteral(".Web.pbi"), "",
+         QStringLiteral("A name that starts with \".\" would be hidden; nothing was renamed.")},
+        {"a hidden folder", "Net/", QStringLiteral(".git"), "",
+         QStringLiteral("A name that starts with \".\" would be hidden; nothing was renamed.")},
+        {"too long", "Net.pbi", QString(252, QLatin1Char('w')) + QStringLiteral(".pbi"), "",
+         QStringLiteral("The new name is too long for the file system; nothing was renamed.")},
+        {"its example's name too long", "Net.pbi", QString(244, QLatin1Char('w')) + QStringLiteral(".pbi"), "",
+         QStringLiteral("The new name is too long for the file system; nothing was renamed.")},
+        {"long, but both fit", "Net.pbi", QString(243, QLatin1Char('w')) + QStringLiteral(".pbi"),
+         std::string(243, 'w') + ".pbi", none},
     };
     for (const RenameRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -563,11 +646,157 @@ TEST_F(FileOperationsTest, APairWhoseExampleCannotFollowIsPutBack)
 {
     // The example went away after the tree was scanned: the entry keeps its name.
     Write(lib_ + "Net.pbi", "; net\r\n");
+    const platform::FolderHandle folder = platform::FolderHandle::Open(lib_);
     const auto result =
-        library::MoveEntryPair(lib_ + "Net.pbi", lib_ + "Web.pbi", lib_ + "Net_Example.pbi", lib_ + "Web_Example.pbi");
+        library::MoveEntryPair(folder, "Net.pbi", "Net_Example.pbi", folder, "Web.pbi", "Web_Example.pbi");
     EXPECT_EQ(result.outcome, platform::MoveOutcome::Failed);
     EXPECT_EQ(Read(lib_ + "Net.pbi"), "; net\r\n");
     EXPECT_FALSE(fs::exists(lib_ + "Web.pbi"));
+}
+
+// Names that pass for text but are no plain name: every control character
+// (DEL and the C1 ones too), the line and paragraph separators, and the
+// bidirectional controls that would show the name in another order.
+TEST_F(FileOperationsTest, RenameRefusesEveryControlCharacter)
+{
+    // The separators named differ between the systems; the rest is the same.
+    const QString message = QStringLiteral(") or a control character; nothing was renamed.");
+    for (const char32_t c : {U'\x01', U'\x1F', U'\x7F', U'\x80', U'\x85', U'\x9F', U'\u2028', U'\u2029', U'\u202A',
+                             U'\u202E', U'\u2066', U'\u2069'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        dialogs_.Forget();
+        dialogs_.AnswerText(QStringLiteral("We") + QString::fromUcs4(&c, 1) + QStringLiteral("b.pbi"));
+        EXPECT_EQ(operations_.RenameEntry(lib_ + "Readme.pb", ""), "");
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+        EXPECT_TRUE(
+            dialogs_.ShownDialogs()[1].text.startsWith(QStringLiteral("A name cannot hold a folder separator")));
+        EXPECT_TRUE(dialogs_.ShownDialogs()[1].text.endsWith(message));
+        EXPECT_EQ(Read(lib_ + "Readme.pb"), "; readme\r\n");
+    }
+    // What only looks like them stays allowed.
+    dialogs_.AnswerText(QStringLiteral("R\u00e9\u2027adme.pb"));
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Readme.pb", ""),
+              lib_
+                  + "R\xC3\xA9\xE2\x80\xA7"
+                    "adme.pb");
+}
+
+// The example's own state decides what the rename may do to it: a link is
+// renamed as the link, a read-only file keeps its bytes, a name its encoding
+// cannot hold is refused before anything moves. Each is said in the window.
+TEST_F(FileOperationsTest, RenameChangesOnlyAPlainExampleInsideTheLibrary)
+{
+    const std::string outside = base_ + "outside/";
+    fs::create_directories(outside);
+    const std::string sharedBytes = "XIncludeFile \"Net.pbi\"\r\n; shared\r\n";
+    const auto reset = [&] {
+        for (const char* name : {"Net.pbi", "Net_Example.pbi", "Web.pbi", "Web_Example.pbi", "\xE6\x97\xA5.pbi",
+                                 "\xE6\x97\xA5_Example.pbi"})
+            if (fs::exists(fs::symlink_status(lib_ + name)))
+                fs::remove(lib_ + name);
+        Write(lib_ + "Net.pbi", "; net\r\n");
+        Write(outside + "shared.pbi", sharedBytes);
+        fs::remove(outside + "extra.pbi");
+        fs::create_hard_link(outside + "shared.pbi", outside + "extra.pbi");
+        dialogs_.Forget();
+    };
+    const std::string said = "\"Web_Example.pbi\" is ";
+
+    // A link to a file outside: renamed as the link, its target left alone.
+    reset();
+    fs::create_symlink(outside + "shared.pbi", lib_ + "Net_Example.pbi");
+    const auto before = fs::hard_link_count(outside + "shared.pbi");
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), lib_ + "Web.pbi");
+    EXPECT_EQ(fs::read_symlink(lib_ + "Web_Example.pbi"), outside + "shared.pbi");
+    EXPECT_EQ(Read(outside + "shared.pbi"), sharedBytes);
+    EXPECT_EQ(fs::hard_link_count(outside + "shared.pbi"), before) << "the outside file's hard link stays";
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_TRUE(dialogs_.ShownDialogs()[1].text.startsWith(Q(said + "a symbolic link: it was renamed as a link")));
+
+    // A read-only example keeps its bytes, and the user learns why.
+    reset();
+    Write(lib_ + "Net_Example.pbi", kExampleBytes);
+    fs::permissions(lib_ + "Net_Example.pbi", fs::perms::owner_write, fs::perm_options::remove);
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), lib_ + "Web.pbi");
+    EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), kExampleBytes);
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              Q(said + "read-only: it kept its bytes, so its include line still names \"Net.pbi\"."));
+
+    // So does one with a hard link outside, which a new file would part from.
+    reset();
+    Write(outside + "shared.pbi", kExampleBytes);
+    fs::create_hard_link(outside + "shared.pbi", lib_ + "Net_Example.pbi");
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), lib_ + "Web.pbi");
+    EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), kExampleBytes);
+    EXPECT_TRUE(fs::equivalent(lib_ + "Web_Example.pbi", outside + "shared.pbi"));
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              Q("\"Web_Example.pbi\" has other hard links: it kept its bytes, so its include line still names "
+                "\"Net.pbi\"."));
+
+    // An ANSI example cannot name a file in characters beyond its code page.
+    reset();
+    Write(lib_ + "Net_Example.pbi", "XIncludeFile \"Net.pbi\"\r\n");
+    dialogs_.AnswerText(QStringLiteral("\u65e5.pbi"));
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), "");
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              QStringLiteral("The include line of \"Net_Example.pbi\" cannot name \"\u65e5.pbi\" in that file's "
+                             "encoding; nothing was renamed."));
+    EXPECT_EQ(Read(lib_ + "Net.pbi"), "; net\r\n");
+    EXPECT_EQ(Read(lib_ + "Net_Example.pbi"), "XIncludeFile \"Net.pbi\"\r\n");
+
+    // An entry that is a link is renamed as the link too.
+    reset();
+    fs::remove(lib_ + "Net.pbi");
+    fs::create_symlink(outside + "shared.pbi", lib_ + "Net.pbi");
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", ""), lib_ + "Web.pbi");
+    EXPECT_EQ(fs::read_symlink(lib_ + "Web.pbi"), outside + "shared.pbi");
+    EXPECT_EQ(Read(outside + "shared.pbi"), sharedBytes);
+
+    // A plain example is rewritten in place: its permissions kept, and no
+    // temporary file left anywhere.
+    reset();
+    Write(lib_ + "Net_Example.pbi", kExampleBytes);
+    fs::permissions(lib_ + "Net_Example.pbi", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Net.pbi", lib_ + "Net_Example.pbi"), lib_ + "Web.pbi");
+    EXPECT_EQ(Read(lib_ + "Web_Example.pbi"), "\xEF\xBB\xBFXIncludeFile \"Web.pbi\"\r\n\r\n; uses Net.pbi\r\n");
+    EXPECT_EQ(fs::status(lib_ + "Web_Example.pbi").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(dialogs_.ShownDialogs().size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(lib_))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Net", "Readme.pb", "Web.pbi", "Web_Example.pbi"}));
+}
+
+// Below the library's root no folder is entered through a link, so that
+// neither a rename nor a move reaches the folder a link leads to.
+TEST_F(FileOperationsTest, RenameAndMoveStayOutOfLinkedFolders)
+{
+    const std::string outside = base_ + "outside/";
+    fs::create_directories(outside);
+    Write(outside + "Net.pbi", "; outside\r\n");
+    fs::create_directory_symlink(outside, lib_ + "Linked");
+    dialogs_.AnswerText("Web.pbi");
+    EXPECT_EQ(operations_.RenameEntry(lib_ + "Linked/Net.pbi", ""), "");
+    ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
+    EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
+              QStringLiteral("\"Net.pbi\" could not be renamed: its folder is gone, or lies behind a symbolic link; "
+                             "nothing was renamed."));
+    EXPECT_EQ(operations_.MoveEntry(lib_ + "Readme.pb", "", lib_ + "Linked/"), "");
+    EXPECT_EQ(operations_.MoveEntry(lib_ + "Linked/Net.pbi", "", lib_ + "Net/"), "");
+    EXPECT_EQ(Read(outside + "Net.pbi"), "; outside\r\n");
+    EXPECT_EQ(Read(lib_ + "Readme.pb"), "; readme\r\n");
+    EXPECT_FALSE(fs::exists(outside + "Readme.pb"));
+    EXPECT_FALSE(fs::exists(lib_ + "Net/Net.pbi"));
 }
 
 struct MoveRow {

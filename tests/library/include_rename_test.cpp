@@ -1,10 +1,12 @@
-// The include line of an example renamed in each of the encodings a preview reads, every other byte kept.
+// The include statements of an example renamed in each of the encodings a preview reads, every other byte kept.
 #include "library/include_rename.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
+
+using library::IncludeRewrite;
 
 std::string Utf16(const std::u16string& text, bool bigEndian)
 {
@@ -62,8 +64,77 @@ TEST(RenameIncludeLine, RewritesTheLineInTheFilesOwnEncoding)
     };
     for (const auto& row : rows) {
         std::string bytes = row.bytes;
-        EXPECT_EQ(library::RenameIncludeLine(bytes, row.oldName, row.newName), row.bytes != row.expected) << row.name;
+        EXPECT_EQ(library::RenameIncludeLine(bytes, row.oldName, row.newName),
+                  row.bytes != row.expected ? IncludeRewrite::Rewritten : IncludeRewrite::Unchanged)
+            << row.name;
         EXPECT_EQ(bytes, row.expected) << row.name;
+    }
+}
+
+// Only an include statement is rewritten, however it is spelled; the same
+// bytes anywhere else stay.
+TEST(RenameIncludeLine, TakesOnlyIncludeStatements)
+{
+    const struct {
+        const char* name;
+        std::string line, expected;
+    } rows[] = {
+        {"as Quillbox writes it", "XIncludeFile \"Net.pbi\"", "XIncludeFile \"Web.pbi\""},
+        {"lower case", "xincludefile \"Net.pbi\"", "xincludefile \"Web.pbi\""},
+        {"mixed case, indented by a tab", "\tXINCLUDEfile \"Net.pbi\"", "\tXINCLUDEfile \"Web.pbi\""},
+        {"two blanks, kept", "XIncludeFile  \"Net.pbi\"", "XIncludeFile  \"Web.pbi\""},
+        {"no blank", "XIncludeFile\"Net.pbi\"", "XIncludeFile\"Web.pbi\""},
+        {"IncludeFile", "IncludeFile \"Net.pbi\" ; the net", "IncludeFile \"Web.pbi\" ; the net"},
+        {"after a colon", "a = 1 : IncludeFile \"Net.pbi\"", "a = 1 : IncludeFile \"Web.pbi\""},
+        {"two on a line", "XIncludeFile \"Net.pbi\":XIncludeFile \"Net.pbi\"",
+         "XIncludeFile \"Web.pbi\":XIncludeFile \"Web.pbi\""},
+        {"part of a longer word", "MyXIncludeFile \"Net.pbi\"", "MyXIncludeFile \"Net.pbi\""},
+        {"a longer keyword", "XIncludeFiles \"Net.pbi\"", "XIncludeFiles \"Net.pbi\""},
+        {"IncludeBinary", "IncludeBinary \"Net.pbi\"", "IncludeBinary \"Net.pbi\""},
+        {"not at a statement's start", "Debug XIncludeFile \"Net.pbi\"", "Debug XIncludeFile \"Net.pbi\""},
+        {"in a comment", "; XIncludeFile \"Net.pbi\"", "; XIncludeFile \"Net.pbi\""},
+        {"in a string", "s$ = \": XIncludeFile \"Net.pbi\"", "s$ = \": XIncludeFile \"Net.pbi\""},
+        {"a module's item", "M::XIncludeFile \"Net.pbi\"", "M::XIncludeFile \"Net.pbi\""},
+        {"another file", "XIncludeFile \"Net.pbix\"", "XIncludeFile \"Net.pbix\""},
+        {"a string left open", "XIncludeFile \"Net.pbi", "XIncludeFile \"Net.pbi"},
+    };
+    for (const auto& row : rows) {
+        for (const std::string end : {"", "\r\n"}) {
+            std::string bytes = "\xEF\xBB\xBF; head\r\n" + row.line + end;
+            library::RenameIncludeLine(bytes, "Net.pbi", "Web.pbi");
+            EXPECT_EQ(bytes, "\xEF\xBB\xBF; head\r\n" + row.expected + end) << row.name;
+        }
+    }
+}
+
+// A name the file cannot write is refused as a whole, and the bytes stay.
+TEST(RenameIncludeLine, RefusesANameTheFileCannotHold)
+{
+    const struct {
+        const char* name;
+        std::string bytes, oldName, newName;
+        IncludeRewrite outcome;
+    } rows[] = {
+        {"windows-1252 and a name beyond it", "XIncludeFile \"Caf\xE9.pb\"\r\n", "Caf\xC3\xA9.pb",
+         "\xE6\x97\xA5\xE6\x9C\xAC.pb", IncludeRewrite::CannotHold},
+        {"windows-1252, a name of ascii", "XIncludeFile \"Net.pb\"\r\n", "Net.pb", "\xE6\x97\xA5.pb",
+         IncludeRewrite::CannotHold},
+        {"windows-1252 holds the euro", "XIncludeFile \"Net.pb\"\r\n", "Net.pb", "\xE2\x82\xAC.pb",
+         IncludeRewrite::Rewritten},
+        {"a double quote ends any string", "\xEF\xBB\xBFXIncludeFile \"Net.pb\"\r\n", "Net.pb", "a\"b.pb",
+         IncludeRewrite::CannotHold},
+        {"an empty string names no file", "\xEF\xBB\xBFXIncludeFile \"Net.pb\"\r\n", "Net.pb", "",
+         IncludeRewrite::CannotHold},
+        {"utf-16 takes no broken utf-8", "\xFF\xFE" + Utf16(u"XIncludeFile \"N.pb\"", false), "N.pb", "\xFF.pb",
+         IncludeRewrite::CannotHold},
+        {"no include to rewrite, no refusal", "XIncludeFile \"Other.pb\"\r\n", "Net.pb", "\xE6\x97\xA5.pb",
+         IncludeRewrite::Unchanged},
+    };
+    for (const auto& row : rows) {
+        std::string bytes = row.bytes;
+        EXPECT_EQ(library::RenameIncludeLine(bytes, row.oldName, row.newName), row.outcome) << row.name;
+        if (row.outcome != IncludeRewrite::Rewritten)
+            EXPECT_EQ(bytes, row.bytes) << row.name;
     }
 }
 
