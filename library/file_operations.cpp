@@ -102,7 +102,7 @@ std::string ExampleBytes(const std::string& entryPath)
 
 QString CannotCreate(const std::string& path)
 {
-    return QStringLiteral("Coudn't create the file \"") + Shown(path) + QStringLiteral("\"!");
+    return QStringLiteral("Couldn't create the file \"") + Shown(path) + QStringLiteral("\"!");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ constexpr FaultName kFaultNames[] = {
     {EXCEPTION_FLT_DIVIDE_BY_ZERO, "Division by zero (floating-point)"},
     {EXCEPTION_FLT_INEXACT_RESULT, "Inexact floating-point result"},
     {EXCEPTION_FLT_INVALID_OPERATION, "Invalid floating-point operation"},
-    {EXCEPTION_FLT_OVERFLOW, "Floating-point overflow (exponent to great)"},
+    {EXCEPTION_FLT_OVERFLOW, "Floating-point overflow (exponent too large)"},
     {EXCEPTION_FLT_STACK_CHECK, "Floating-point stack overflow or underflow"},
     {EXCEPTION_FLT_UNDERFLOW, "Floating-point underflow (exponent too small)"},
     {EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction"},

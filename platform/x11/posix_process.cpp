@@ -79,7 +79,7 @@ const char* DescribeFault(int signal, int code)
         case FPE_INTDIV: return "Division by zero ";
         case FPE_INTOVF: return "Integer overflow";
         case FPE_FLTDIV: return "Division by zero (floating-point)";
-        case FPE_FLTOVF: return "Floating-point overflow (exponent to great)";
+        case FPE_FLTOVF: return "Floating-point overflow (exponent too large)";
         case FPE_FLTUND: return "Floating-point underflow (exponent too small)";
         case FPE_FLTRES: return "Inexact floating-point result";
         case FPE_FLTINV: return "Invalid floating-point operation";

@@ -166,7 +166,7 @@ class FullDisk(QuillboxTestCase):
         # The message, not the question about an example that a created file would bring.
         box = q.message_box()
         created = os.path.join(library, "Math", "Tools.pb")
-        bus.wait_centre("Quillbox", "Coudn't create the file \"%s\"!" % created)
+        bus.wait_centre("Quillbox", "Couldn't create the file \"%s\"!" % created)
         press_key(box, "Return")
         wait_for(lambda: box not in q.windows(), what="the message to close")
         self.assertEqual(sorted(os.listdir(os.path.join(library, "Math"))), before)
