@@ -109,6 +109,27 @@ class FirstLook(QuillboxTestCase):
             return y < top
         wait_for(scrolled, what="the preview to scroll to line 50")
 
+        # Assistive tools ask for ranges that end past the text, start before
+        # it or run backwards: each gets what the text holds of it, and
+        # Quillbox still answers afterwards.
+        text = wait_for(lambda: self.bus.find("Quillbox", "Source", "text"), what="the Source preview").queryText()
+        count = text.characterCount
+        whole = text.getText(0, count)
+        self.assertEqual(len(whole), count)
+        for start, end in [(count, count + 5), (count - 3, count + 100), (count + 10, count + 20), (-5, 3),
+                           (5, 2), (count, 0), (0, -1)]:
+            with self.subTest(start=start, end=end):
+                expected = whole[max(start, 0):] if end == -1 else whole[max(start, 0):max(min(end, count), 0)]
+                self.assertEqual(text.getText(start, end), expected)
+        boundary = self.bus.pyatspi.TEXT_BOUNDARY_WORD_START
+        for offset in (count, count + 1, 1 << 30, -1):
+            with self.subTest(offset=offset):
+                self.assertIn(text.getTextAtOffset(offset, boundary)[0], whole)
+                text.getCharacterExtents(offset, self.bus.pyatspi.DESKTOP_COORDS)
+        self.assertEqual(text.getText(0, 3), whole[:3])
+        self.assertIsNotNone(self.bus.find("Quillbox", "Long.pb", "table cell"))
+        self.assertIsNone(q.proc.poll())
+
     def test_the_screenshot_without_a_display_shows_an_entry_folded_and_highlighted(self):
         picture_path = os.path.join(self.home, "quillbox.png")
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "PB_TOOL_Preferences")}
