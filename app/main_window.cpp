@@ -18,6 +18,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -483,6 +484,28 @@ int MainWindow::SelectedTreeIndex() const
 void MainWindow::SelectTreeIndex(int index)
 {
     tree_->SelectIndex(index);
+}
+
+std::string MainWindow::TreeLibraryFolder() const
+{
+    // Kept absolute: the same relative argument names another folder when
+    // the IDE starts Quillbox from another working folder. A name that is
+    // not UTF-8 stays as it is, which the settings file cannot hold.
+    const std::string root = tree_->GetRootFolder();
+    const QString text = QString::fromStdString(root);
+    if (root.empty() || text.toStdString() != root)
+        return root;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(text)).toStdString() + "/";
+}
+
+std::string MainWindow::SelectedTreeItem() const
+{
+    return tree_->GetSelectedRelativePath();
+}
+
+bool MainWindow::SelectTreeItem(const std::string& relativePath)
+{
+    return tree_->SelectPath(tree_->GetRootFolder() + relativePath);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
