@@ -8,6 +8,7 @@
 #include "ide/tool_handle.h"
 #include "library/source_tree.h"
 #include "platform/desktop_icons.h"
+#include "platform/path_separator.h"
 #include "platform/shell_icons.h"
 #include "platform/window_system.h"
 #include "viewer/code_viewer.h"
@@ -495,7 +496,12 @@ std::string MainWindow::TreeLibraryFolder() const
     const QString text = QString::fromStdString(root);
     if (root.empty() || text.toStdString() != root)
         return root;
-    return QDir::cleanPath(QDir::current().absoluteFilePath(text)).toStdString() + "/";
+    std::string absolute =
+        QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(text))).toStdString();
+    // A drive's root keeps the one separator it ends with.
+    if (absolute.empty() || !platform::IsPathSeparator(absolute.back()))
+        absolute += platform::PathSeparator();
+    return absolute;
 }
 
 std::string MainWindow::SelectedTreeItem() const
