@@ -150,6 +150,16 @@ void UsePreviewAccessibility(QsciScintillaBase* control)
         return true;
     }();
     Q_UNUSED(installed);
+    // QScintilla told its own interface of caret moves; a screen reader
+    // following the caret learns of them from here now.
+    QObject::connect(control, &Sci::SCN_UPDATEUI, control, [control](int updated) {
+        if ((updated & Sci::SC_UPDATE_SELECTION) == 0 || !QAccessible::isActive())
+            return;
+        const Highlighter::ScintillaView view(control);
+        const auto caret = static_cast<int>(view.Send(Sci::SCI_COUNTCODEUNITS, 0, view.Send(Sci::SCI_GETCURRENTPOS)));
+        QAccessibleTextCursorEvent moved(control, caret);
+        QAccessible::updateAccessibility(&moved);
+    });
     // With a screen reader already listening, the control may have been
     // given QScintilla's interface while it was made; that one goes.
     if (!QAccessible::isActive())

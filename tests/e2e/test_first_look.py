@@ -8,6 +8,8 @@ import os
 import subprocess
 import unittest
 
+from gi.repository import GLib
+
 from harness import (AccessibilityBus, BINARY_DIR, Picture, QuillboxTestCase, SAMPLE_LIBRARY, SOURCE_DIR, TIMEOUT,
                      choose_from_entry_menu, click, press_key, screenshot, type_text, wait_for)
 
@@ -129,6 +131,26 @@ class FirstLook(QuillboxTestCase):
         self.assertEqual(text.getText(0, 3), whole[:3])
         self.assertIsNotNone(self.bus.find("Quillbox", "Long.pb", "table cell"))
         self.assertIsNone(q.proc.poll())
+
+        # A screen reader that follows the caret hears of each move, a move
+        # past the end ending at the end.
+        moves = []
+        listener = lambda event: moves.append(event.detail1)
+        self.bus.pyatspi.Registry.registerEventListener(listener, "object:text-caret-moved")
+        context = GLib.MainContext.default()
+
+        def heard(offset):
+            while context.iteration(False):
+                pass
+            return offset in moves
+        try:
+            for asked, reached in [(count + 50, count), (3, 3)]:
+                with self.subTest(caret=asked):
+                    self.assertTrue(text.setCaretOffset(asked))
+                    wait_for(lambda: heard(reached), what="the caret's move to %d" % reached)
+                    self.assertEqual(text.caretOffset, reached)
+        finally:
+            self.bus.pyatspi.Registry.deregisterEventListener(listener, "object:text-caret-moved")
 
     def test_the_screenshot_without_a_display_shows_an_entry_folded_and_highlighted(self):
         picture_path = os.path.join(self.home, "quillbox.png")
