@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,9 +133,9 @@ TEST_F(MainWindowTest, WindowStateRoundTripsThroughTheSettingsInterface)
     // The tree's item by its path below the library, the library absolute
     // and clean whatever the start named.
     const char separator = platform::PathSeparator();
-    EXPECT_EQ(window->TreeLibraryFolder(),
-              QDir::toNativeSeparators(QDir::cleanPath(QUILLBOX_SOURCE_DIR "/examples/library")).toStdString()
-                  + separator);
+    // (On Windows the source folder's path gains the current drive.)
+    const QString library = QFileInfo(QStringLiteral(QUILLBOX_SOURCE_DIR "/examples/library")).absoluteFilePath();
+    EXPECT_EQ(window->TreeLibraryFolder(), QDir::toNativeSeparators(library).toStdString() + separator);
     const std::string vector = std::string("Math") + separator + "Vector.pb";
     ASSERT_TRUE(window->SelectTreeItem(vector));
     EXPECT_EQ(window->SelectedTreeItem(), vector);
