@@ -21,7 +21,14 @@ using Sci = QsciScintillaBase;
 class PreviewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit PreviewAccessible(Sci* control) : QAccessibleWidget(control, QAccessible::EditableText), control_(control)
-    {}
+    {
+        // Scintilla then keeps each line's start in UTF-16 code units, so an
+        // offset costs one line instead of the text before it (125 ms for
+        // the count of a 15 MB preview without). Made only once a screen
+        // reader asks, and kept while the preview lives, which is until
+        // Quillbox ends.
+        View().Send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -114,18 +121,35 @@ private:
     using ScintillaView = Highlighter::ScintillaView;
     ScintillaView View() const { return ScintillaView(control_); }
 
-    // The document position of an offset, the text's start or end for one outside it.
+    // The document position of an offset, the text's start or end for one
+    // outside it; one inside a surrogate pair stands for its character's start.
     long PositionOf(int offset) const
     {
         const ScintillaView view = View();
         const long length = view.TextLength();
         if (offset <= 0)
             return 0;
-        const long position = view.Send(Sci::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
-        // Scintilla answers 0 for an offset past the end.
-        return position <= 0 ? length : std::min(position, length);
+        const long line = view.Send(Sci::SCI_LINEFROMINDEXPOSITION, offset, Sci::SC_LINECHARACTERINDEX_UTF16);
+        const long lineStart = view.PositionFromLine(line);
+        const long intoLine =
+            offset - view.Send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF16);
+        // Scintilla answers 0 for a step past the end or into a character.
+        for (const long units : {intoLine, intoLine - 1}) {
+            if (units <= 0)
+                return lineStart;
+            const long position = view.Send(Sci::SCI_POSITIONRELATIVECODEUNITS, lineStart, units);
+            if (position > 0)
+                return std::min(position, length);
+        }
+        return length;
     }
-    int OffsetOf(long position) const { return static_cast<int>(View().Send(Sci::SCI_COUNTCODEUNITS, 0, position)); }
+    int OffsetOf(long position) const
+    {
+        const ScintillaView view = View();
+        const long line = view.LineFromPosition(position);
+        return static_cast<int>(view.Send(Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF16)
+                                + view.Send(Sci::SCI_COUNTCODEUNITS, view.PositionFromLine(line), position));
+    }
 
     Sci* control_;
 };
@@ -155,9 +179,10 @@ void UsePreviewAccessibility(QsciScintillaBase* control)
     QObject::connect(control, &Sci::SCN_UPDATEUI, control, [control](int updated) {
         if ((updated & Sci::SC_UPDATE_SELECTION) == 0 || !QAccessible::isActive())
             return;
-        const Highlighter::ScintillaView view(control);
-        const auto caret = static_cast<int>(view.Send(Sci::SCI_COUNTCODEUNITS, 0, view.Send(Sci::SCI_GETCURRENTPOS)));
-        QAccessibleTextCursorEvent moved(control, caret);
+        QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(control);
+        if (preview == nullptr || preview->textInterface() == nullptr)
+            return;
+        QAccessibleTextCursorEvent moved(control, preview->textInterface()->cursorPosition());
         QAccessible::updateAccessibility(&moved);
     });
     // With a screen reader already listening, the control may have been

@@ -37,6 +37,9 @@ TEST_F(PreviewAccessibilityTest, EveryRangeGivesWhatTheTextHoldsOfIt)
         {0, count, whole},
         {2, 6, QStringLiteral("caf\u00E9")},
         {7, 9, whole.mid(7, 2)},
+        {8, 14, whole.mid(7, 7)}, // inside the emoji: from its start
+        {12, count, whole.mid(12)},
+        {9, 8, QString()},
         {count - 3, count + 100, QStringLiteral("1\r\n")},
         {count, count + 5, QString()},
         {count + 10, count + 20, QString()},
@@ -49,8 +52,12 @@ TEST_F(PreviewAccessibilityTest, EveryRangeGivesWhatTheTextHoldsOfIt)
         EXPECT_EQ(text->text(row.start, row.end), row.expected) << row.start << ".." << row.end;
 
     // The selection and the caret speak the same offsets, however far out they are asked.
-    text->setSelection(0, 5, 9);
     int start = -1, end = -1;
+    text->setSelection(0, 12, count);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 12);
+    EXPECT_EQ(end, count);
+    text->setSelection(0, 5, 9);
     text->selection(0, &start, &end);
     EXPECT_EQ(text->selectionCount(), 1);
     EXPECT_EQ(start, 5);
