@@ -8,6 +8,7 @@
 #include "ide/tool_handle.h"
 #include "library/source_tree.h"
 #include "platform/desktop_icons.h"
+#include "platform/path_separator.h"
 #include "platform/shell_icons.h"
 #include "platform/window_system.h"
 #include "viewer/code_viewer.h"
@@ -18,6 +19,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -483,6 +485,33 @@ int MainWindow::SelectedTreeIndex() const
 void MainWindow::SelectTreeIndex(int index)
 {
     tree_->SelectIndex(index);
+}
+
+std::string MainWindow::TreeLibraryFolder() const
+{
+    // Kept absolute: the same relative argument names another folder when
+    // the IDE starts Quillbox from another working folder. A name that is
+    // not UTF-8 stays as it is, which the settings file cannot hold.
+    const std::string root = tree_->GetRootFolder();
+    const QString text = QString::fromStdString(root);
+    if (root.empty() || text.toStdString() != root)
+        return root;
+    std::string absolute =
+        QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(text))).toStdString();
+    // A drive's root keeps the one separator it ends with.
+    if (absolute.empty() || !platform::IsPathSeparator(absolute.back()))
+        absolute += platform::PathSeparator();
+    return absolute;
+}
+
+std::string MainWindow::SelectedTreeItem() const
+{
+    return tree_->GetSelectedRelativePath();
+}
+
+bool MainWindow::SelectTreeItem(const std::string& relativePath)
+{
+    return tree_->SelectPath(tree_->GetRootFolder() + relativePath);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

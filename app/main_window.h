@@ -73,6 +73,9 @@ public:
     void CheckDoubleclickItem(int value) override;
     int SelectedTreeIndex() const override;
     void SelectTreeIndex(int index) override;
+    std::string TreeLibraryFolder() const override;
+    std::string SelectedTreeItem() const override;
+    bool SelectTreeItem(const std::string& relativePath) override;
 
     // The client area: the window below the menu bar, when the bar is shown.
     QWidget* ClientArea() const { return client_; }

@@ -138,7 +138,7 @@ std::string ExampleBytes(const std::string& entryPath)
 
 QString CannotCreate(const std::string& path)
 {
-    return QStringLiteral("Coudn't create the file \"") + Shown(path) + QStringLiteral("\"!");
+    return QStringLiteral("Couldn't create the file \"") + Shown(path) + QStringLiteral("\"!");
 }
 
 QString CannotReach(const std::string& name, const QString& verb)

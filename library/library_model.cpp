@@ -149,13 +149,23 @@ bool LibraryModel::hasChildren(const QModelIndex& parent) const
     return rowCount(parent) > 0;
 }
 
+namespace {
+
+const QString kDeeperLeftOut = QStringLiteral(" (deeper levels left out)");
+const QString kDeeperLeftOutWhy =
+    QStringLiteral("The folders and entries below this folder are left out: their paths are longer than the system "
+                   "allows.");
+
+} // namespace
+
 QVariant LibraryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
     const int item = ItemIndex(index);
     switch (role) {
-    case Qt::DisplayRole: return DisplayName(item);
+    case Qt::DisplayRole: return Item(item).deeperLeftOut ? DisplayName(item) + kDeeperLeftOut : DisplayName(item);
+    case Qt::ToolTipRole: return Item(item).deeperLeftOut ? QVariant(kDeeperLeftOutWhy) : QVariant();
     case Qt::DecorationRole: {
         const QIcon& icon = Item(item).isFolder ? folderIcon_ : sourceIcon_;
         return icon.isNull() ? QVariant() : QVariant(icon);

@@ -15,6 +15,9 @@ struct LibraryItem {
     std::uint32_t nameLength = 0;
     std::int32_t level = 0;
     bool isFolder = false;
+    // A folder whose path is too long for the platform to list: what lies
+    // below it is left out, and the tree says so.
+    bool deeperLeftOut = false;
     // Filled by FinishItems: the tree shape, so that every model call is O(1).
     std::int32_t parent = -1;
     std::int32_t row = 0;

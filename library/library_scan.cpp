@@ -26,6 +26,9 @@ public:
             // Closed before going deeper, so a deep library holds one folder open at a time.
             platform::FolderListing listing(folder);
             if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second) {
+                // The folder's own item came just before its listing.
+                if (listing.PathTooLong() && !items_.empty() && items_.back().path == folder)
+                    items_.back().deeperLeftOut = true;
                 names_[depth] = std::move(names);
                 return;
             }

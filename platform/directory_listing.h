@@ -37,6 +37,9 @@ public:
     FolderListing& operator=(const FolderListing&) = delete;
 
     bool IsOpen() const { return handle_ != nullptr; }
+    // True when the folder could not be opened because its path is longer
+    // than the platform's calls take.
+    bool PathTooLong() const { return pathTooLong_; }
     FolderIdentity Identity() const { return identity_; }
 
     // Every name but "." and "..", folders and files mixed, in the order the
@@ -50,6 +53,7 @@ public:
 private:
     void* handle_ = nullptr;
     FolderIdentity identity_;
+    bool pathTooLong_ = false;
 };
 
 // Orders two names the way ReadNames does.

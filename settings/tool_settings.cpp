@@ -7,6 +7,48 @@
 namespace {
 
 constexpr const char* kLibraryFolderKey = "LibraryFolder";
+// The row alone, as the IDE's own tools and older Quillboxes read it; the
+// library and the item beside it say which entry the row was.
+constexpr const char* kTreeRowKey = "TreeListGadgetState";
+constexpr const char* kTreeLibraryKey = "TreeListGadgetLibrary";
+constexpr const char* kTreeItemKey = "TreeListGadgetItem";
+// No value holds a line break, so this one says that the key is not there.
+const QString kAbsent = QStringLiteral("\n");
+
+void RestoreTreeSelection(PreferenceFile& file, ToolSettingsHost& host)
+{
+    const int row = file.ReadInteger(kTreeRowKey, -1);
+    const QString library = file.ReadText(kTreeLibraryKey, kAbsent);
+    if (library == kAbsent) {
+        // Saved before the library was kept beside the row: the row, as then.
+        host.SelectTreeIndex(row);
+        return;
+    }
+    // The row of another library would select an unrelated entry.
+    if (library.toStdString() != host.TreeLibraryFolder()) {
+        host.SelectTreeIndex(-1);
+        return;
+    }
+    host.SelectTreeIndex(row);
+    const QString item = file.ReadText(kTreeItemKey, kAbsent);
+    if (item == kAbsent || item.toStdString() == host.SelectedTreeItem())
+        return;
+    // The tree has changed since: the same entry, wherever it now stands,
+    // and none when it is gone.
+    host.SelectTreeItem(item.toStdString());
+}
+
+void SaveTreeSelection(PreferenceFile& file, const ToolSettingsHost& host)
+{
+    file.WriteInteger(kTreeRowKey, host.SelectedTreeIndex());
+    const std::string library = host.TreeLibraryFolder();
+    // A path the file cannot hold leaves the row alone, read as an old file's.
+    if (library.empty() || !file.WriteText(kTreeLibraryKey, library))
+        return;
+    const std::string item = host.SelectedTreeItem();
+    if (!item.empty())
+        file.WriteText(kTreeItemKey, item);
+}
 
 } // namespace
 
@@ -20,7 +62,7 @@ void LoadToolSettings(ToolSettingsHost& host)
     // Any other value leaves the menu as built, with no item checked.
     if (action >= 0 && action < host.DoubleclickItemCount())
         host.CheckDoubleclickItem(action);
-    host.SelectTreeIndex(file.ReadInteger("TreeListGadgetState", -1));
+    RestoreTreeSelection(file, host);
     file.ClosePreferenceFile();
 }
 
@@ -43,7 +85,7 @@ void SaveToolSettings(const ToolSettingsHost& host)
             break;
         }
     }
-    file.WriteInteger("TreeListGadgetState", host.SelectedTreeIndex());
+    SaveTreeSelection(file, host);
     if (!library.empty())
         file.WriteText(kLibraryFolderKey, library);
     file.ClosePreferenceFile();

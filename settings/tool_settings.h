@@ -20,9 +20,18 @@ public:
     virtual void CheckDoubleclickItem(int value) = 0;
     virtual int SelectedTreeIndex() const = 0;
     virtual void SelectTreeIndex(int) = 0;
+    // The library the tree shows, as the tree names it ("" for none).
+    virtual std::string TreeLibraryFolder() const = 0;
+    // The selected item's path below the library, "" when none is selected.
+    virtual std::string SelectedTreeItem() const = 0;
+    // Selects the item with that path below the library; false, and nothing
+    // selected, when there is none.
+    virtual bool SelectTreeItem(const std::string& relativePath) = 0;
 };
 
-// Restores the saved state at start-up; a missing or unreadable file gives the defaults.
+// Restores the saved state at start-up; a missing or unreadable file gives
+// the defaults. The tree's selection is restored only for the library it was
+// saved in, and follows the selected item when the tree has changed since.
 void LoadToolSettings(ToolSettingsHost& host);
 
 // Saves the state, keeping the remembered library; when the file cannot be

@@ -7,6 +7,7 @@
 #include "settings/ide_preferences.h"
 #include "settings/preference_file.h"
 #include "viewer/collapsed_blocks.h"
+#include "viewer/preview_accessibility.h"
 #include "viewer/source_text.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -152,6 +153,7 @@ void CodeViewer::Create(int viewId, QWidget* parent, int x, int y, int width, in
     const int created = CreateView(viewId, parent, x, y, width, height, LineNumbers | Folding);
     if (viewId == AnyViewId && created != 0)
         ViewId = created;
+    UsePreviewAccessibility(ViewControl(ViewId));
 
     SetViewOption(ViewId, LineNumberExtraWidth, 10);
     SetMarginWidth(ViewId, FoldMargin, 24);

@@ -25,8 +25,13 @@ FolderListing::FolderListing(const std::string& folder)
     // The folder itself, opened only to learn which one it is.
     HANDLE self = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (self == INVALID_HANDLE_VALUE)
+    if (self == INVALID_HANDLE_VALUE) {
+        // Past MAX_PATH most calls say only that the path was not found.
+        const DWORD error = GetLastError();
+        pathTooLong_ = error == ERROR_FILENAME_EXCED_RANGE
+            || (wide.size() >= std::size_t{MAX_PATH} && error == ERROR_PATH_NOT_FOUND);
         return;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(self, &info) != 0;
     CloseHandle(self);

@@ -16,6 +16,10 @@ wchar_t g_selfPath[32768];
 wchar_t g_reportArgument[64];
 // Prepared at installation: the filter may run with a broken heap.
 wchar_t g_commandLine[33000];
+// Taken by the first thread to fault; the filter of any later one waits.
+LONG g_reporting = 0;
+DWORD g_guiThreadId = 0;
+HANDLE g_guiThread = nullptr;
 
 struct FaultName {
     DWORD code;
@@ -31,7 +35,7 @@ constexpr FaultName kFaultNames[] = {
     {EXCEPTION_FLT_DIVIDE_BY_ZERO, "Division by zero (floating-point)"},
     {EXCEPTION_FLT_INEXACT_RESULT, "Inexact floating-point result"},
     {EXCEPTION_FLT_INVALID_OPERATION, "Invalid floating-point operation"},
-    {EXCEPTION_FLT_OVERFLOW, "Floating-point overflow (exponent to great)"},
+    {EXCEPTION_FLT_OVERFLOW, "Floating-point overflow (exponent too large)"},
     {EXCEPTION_FLT_STACK_CHECK, "Floating-point stack overflow or underflow"},
     {EXCEPTION_FLT_UNDERFLOW, "Floating-point underflow (exponent too small)"},
     {EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction"},
@@ -66,6 +70,13 @@ void AppendArgument(wchar_t* line, std::size_t size, const wchar_t* text)
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers)
 {
+    // One report for the process: a thread that faults while another
+    // reports waits here until that one ends the process. Under Wine an
+    // endless sleep comes back now and then, so it sleeps again.
+    if (InterlockedExchange(&g_reporting, 1) != 0) {
+        for (;;)
+            Sleep(INFINITE);
+    }
     const DWORD code =
         pointers != nullptr && pointers->ExceptionRecord != nullptr ? pointers->ExceptionRecord->ExceptionCode : 0;
     const char* description = DescribeFault(static_cast<int>(code), 0);
@@ -82,6 +93,12 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers)
     if (CreateProcessW(g_selfPath, g_commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
         // The faulted process may hold the foreground; the report may take it.
         AllowSetForegroundWindow(child.dwProcessId);
+        // A worker's fault stops the GUI thread too: left to run, it would
+        // lose the foreground to the report, save the settings from a
+        // possibly broken heap and end the process under the report. Only
+        // once the report is started: the thread may hold the heap's lock.
+        if (GetCurrentThreadId() != g_guiThreadId && g_guiThread != nullptr)
+            SuspendThread(g_guiThread);
         WaitForSingleObject(child.hProcess, INFINITE);
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
@@ -111,6 +128,8 @@ void InstallFaultHandler(const char* reportArgument)
     g_commandLine[0] = L'\0';
     AppendArgument(g_commandLine, std::size(g_commandLine), g_selfPath);
     AppendArgument(g_commandLine, std::size(g_commandLine), g_reportArgument);
+    g_guiThreadId = GetCurrentThreadId();
+    g_guiThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, g_guiThreadId);
     // Room for the filter to run after the stack itself has overflowed.
     ULONG guarantee = 64 * 1024;
     SetThreadStackGuarantee(&guarantee);

@@ -73,8 +73,10 @@ FolderListing::FolderListing(const std::string& folder)
     if (folder.empty())
         return;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        pathTooLong_ = errno == ENAMETOOLONG;
         return;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);

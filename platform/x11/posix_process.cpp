@@ -1,6 +1,7 @@
 // Fatal signals reported through a fresh process, and the session's end signals.
 #include "platform/process.h"
 
+#include <atomic>
 #include <csignal>
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +18,10 @@ char g_selfPath[4096];
 char g_reportArgument[64];
 std::uintptr_t g_stackLow = 0;
 alignas(16) char g_alternateStack[64 * 1024];
+// Taken by the first thread to fault; lock-free, so safe in a handler.
+std::atomic_flag g_reporting = ATOMIC_FLAG_INIT;
+pthread_t g_guiThread;
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
 
 // A fault address this close below or inside the low end of the main stack
 // means the stack ran into its guard page.
@@ -32,6 +37,19 @@ bool IsStackOverflow(const siginfo_t* info)
 
 void OnFault(int signal, siginfo_t* info, void*)
 {
+    // One report for the process: a thread that faults while another
+    // reports waits here until that one ends the process. The handler stays
+    // installed for them (a handler reset to the default would let the
+    // second fault end the process before the report is up).
+    if (g_reporting.test_and_set()) {
+        for (;;)
+            ::pause();
+    }
+    // A worker's fault stops the GUI thread too, in the wait above: left to
+    // run, it would lose the foreground to the report, save the settings
+    // from a possibly broken heap and end the process under the report.
+    if (!::pthread_equal(::pthread_self(), g_guiThread))
+        ::pthread_kill(g_guiThread, SIGSEGV);
     const char* description = (signal == SIGSEGV && IsStackOverflow(info))
         ? "Stack overflow"
         : DescribeFault(signal, info != nullptr ? info->si_code : 0);
@@ -79,7 +97,7 @@ const char* DescribeFault(int signal, int code)
         case FPE_INTDIV: return "Division by zero ";
         case FPE_INTOVF: return "Integer overflow";
         case FPE_FLTDIV: return "Division by zero (floating-point)";
-        case FPE_FLTOVF: return "Floating-point overflow (exponent to great)";
+        case FPE_FLTOVF: return "Floating-point overflow (exponent too large)";
         case FPE_FLTUND: return "Floating-point underflow (exponent too small)";
         case FPE_FLTRES: return "Inexact floating-point result";
         case FPE_FLTINV: return "Invalid floating-point operation";
@@ -104,6 +122,7 @@ void InstallFaultHandler(const char* reportArgument)
     if (n <= 0)
         return;
     g_selfPath[n] = '\0';
+    g_guiThread = ::pthread_self();
     std::strncpy(g_reportArgument, reportArgument, sizeof g_reportArgument - 1);
     NoteMainStack();
 
@@ -115,9 +134,13 @@ void InstallFaultHandler(const char* reportArgument)
 
     struct sigaction action {};
     action.sa_sigaction = &OnFault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    // A fault inside the handler itself finds its signal blocked, and the
+    // kernel ends the process at once instead of entering the handler again.
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+    for (int signal : kFaultSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kFaultSignals)
         ::sigaction(signal, &action, nullptr);
 }
 

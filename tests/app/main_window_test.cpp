@@ -4,9 +4,12 @@
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "library/source_tree.h"
+#include "platform/path_separator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,6 +129,27 @@ TEST_F(MainWindowTest, WindowStateRoundTripsThroughTheSettingsInterface)
     EXPECT_EQ(window->SelectedTreeIndex(), 3);
     window->SelectTreeIndex(100000);
     EXPECT_EQ(window->SelectedTreeIndex(), -1);
+
+    // The tree's item by its path below the library, the library absolute
+    // and clean whatever the start named.
+    const char separator = platform::PathSeparator();
+    // (On Windows the source folder's path gains the current drive.)
+    const QString library = QFileInfo(QStringLiteral(QUILLBOX_SOURCE_DIR "/examples/library")).absoluteFilePath();
+    EXPECT_EQ(window->TreeLibraryFolder(), QDir::toNativeSeparators(library).toStdString() + separator);
+    const std::string vector = std::string("Math") + separator + "Vector.pb";
+    ASSERT_TRUE(window->SelectTreeItem(vector));
+    EXPECT_EQ(window->SelectedTreeItem(), vector);
+    EXPECT_EQ(window->Tree().GetSelectedPath(), window->Tree().GetRootFolder() + vector);
+    EXPECT_FALSE(window->SelectTreeItem("Math/Gone.pb"));
+    EXPECT_EQ(window->SelectedTreeIndex(), -1);
+    EXPECT_EQ(window->SelectedTreeItem(), "");
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(QUILLBOX_SOURCE_DIR "/examples"));
+    {
+        MainWindow relative(WindowMode::Tool, "./library/../library");
+        EXPECT_EQ(relative.TreeLibraryFolder(), window->TreeLibraryFolder());
+    }
+    QDir::setCurrent(working);
 }
 
 // The window covers an editor of any size; 300 x 300 bounds only how far it can be made smaller.

@@ -96,6 +96,9 @@ class KilledMidSave(QuillboxTestCase):
         env = {"PB_TOOL_Scintilla": str(ide.window), "PB_TOOL_MainWindow": str(ide.window)}
         # The old file in a form that no save writes, holding the state a save writes back.
         old_settings = b"SplitterGadget=123\nPanelGadgetState=1\nOnDoubleclick=2\nTreeListGadgetState=1"
+        # A save keeps the library and the item beside the row.
+        new_settings = (OLD_SETTINGS + b"TreeListGadgetLibrary = " + os.fsencode(os.path.abspath(SAMPLE_LIBRARY))
+                        + b"/\r\nTreeListGadgetItem = GUI/\r\n")
         outcomes = []
         for run_number in range(8):
             with open(self.settings_file(), "wb") as f:
@@ -113,8 +116,8 @@ class KilledMidSave(QuillboxTestCase):
             with open(self.settings_file(), "rb") as f:
                 content = f.read()
             # The state restored from the old file is what is saved again.
-            self.assertIn(content, (old_settings, OLD_SETTINGS), "run %d" % run_number)
-            outcomes.append("new" if content == OLD_SETTINGS else "old")
+            self.assertIn(content, (old_settings, new_settings), "run %d" % run_number)
+            outcomes.append("new" if content == new_settings else "old")
             for name in self.leftovers():
                 self.assertTrue(name.startswith("Quillbox.ini."), name)
         print("files after each kill:", " ".join(outcomes))
@@ -166,7 +169,7 @@ class FullDisk(QuillboxTestCase):
         # The message, not the question about an example that a created file would bring.
         box = q.message_box()
         created = os.path.join(library, "Math", "Tools.pb")
-        bus.wait_centre("Quillbox", "Coudn't create the file \"%s\"!" % created)
+        bus.wait_centre("Quillbox", "Couldn't create the file \"%s\"!" % created)
         press_key(box, "Return")
         wait_for(lambda: box not in q.windows(), what="the message to close")
         self.assertEqual(sorted(os.listdir(os.path.join(library, "Math"))), before)

@@ -8,6 +8,8 @@ import os
 import subprocess
 import unittest
 
+from gi.repository import GLib
+
 from harness import (AccessibilityBus, BINARY_DIR, Picture, QuillboxTestCase, SAMPLE_LIBRARY, SOURCE_DIR, TIMEOUT,
                      choose_from_entry_menu, click, press_key, screenshot, type_text, wait_for)
 
@@ -108,6 +110,47 @@ class FirstLook(QuillboxTestCase):
             top, y, _, _ = self.view_top_and_first_character("Source")
             return y < top
         wait_for(scrolled, what="the preview to scroll to line 50")
+
+        # Assistive tools ask for ranges that end past the text, start before
+        # it or run backwards: each gets what the text holds of it, and
+        # Quillbox still answers afterwards.
+        text = wait_for(lambda: self.bus.find("Quillbox", "Source", "text"), what="the Source preview").queryText()
+        count = text.characterCount
+        whole = text.getText(0, count)
+        self.assertEqual(len(whole), count)
+        for start, end in [(count, count + 5), (count - 3, count + 100), (count + 10, count + 20), (-5, 3),
+                           (5, 2), (count, 0), (0, -1)]:
+            with self.subTest(start=start, end=end):
+                expected = whole[max(start, 0):] if end == -1 else whole[max(start, 0):max(min(end, count), 0)]
+                self.assertEqual(text.getText(start, end), expected)
+        boundary = self.bus.pyatspi.TEXT_BOUNDARY_WORD_START
+        for offset in (count, count + 1, 1 << 30, -1):
+            with self.subTest(offset=offset):
+                self.assertIn(text.getTextAtOffset(offset, boundary)[0], whole)
+                text.getCharacterExtents(offset, self.bus.pyatspi.DESKTOP_COORDS)
+        self.assertEqual(text.getText(0, 3), whole[:3])
+        self.assertIsNotNone(self.bus.find("Quillbox", "Long.pb", "table cell"))
+        self.assertIsNone(q.proc.poll())
+
+        # A screen reader that follows the caret hears of each move, a move
+        # past the end ending at the end.
+        moves = []
+        listener = lambda event: moves.append(event.detail1)
+        self.bus.pyatspi.Registry.registerEventListener(listener, "object:text-caret-moved")
+        context = GLib.MainContext.default()
+
+        def heard(offset):
+            while context.iteration(False):
+                pass
+            return offset in moves
+        try:
+            for asked, reached in [(count + 50, count), (3, 3)]:
+                with self.subTest(caret=asked):
+                    self.assertTrue(text.setCaretOffset(asked))
+                    wait_for(lambda: heard(reached), what="the caret's move to %d" % reached)
+                    self.assertEqual(text.caretOffset, reached)
+        finally:
+            self.bus.pyatspi.Registry.deregisterEventListener(listener, "object:text-caret-moved")
 
     def test_the_screenshot_without_a_display_shows_an_entry_folded_and_highlighted(self):
         picture_path = os.path.join(self.home, "quillbox.png")

@@ -1,14 +1,17 @@
 """The tool's four values of window state across runs: restored at start-up
 into the window, and written back, byte for byte, when the IDE takes the
-foreground again."""
+foreground again. The tree's row is kept with its library and item."""
 
 import os
 import shutil
 import unittest
 
-from harness import QuillboxTestCase, activate, active_window, wait_for
+from harness import SAMPLE_LIBRARY, QuillboxTestCase, activate, active_window, wait_for
 
 BOM_LINE = b"\xef\xbb\xbf\r\n"
+LIBRARY = os.fsencode(os.path.abspath(SAMPLE_LIBRARY)) + b"/"
+KEPT_LIBRARY = b"TreeListGadgetLibrary = " + LIBRARY + b"\r\n"
+DEFAULTS = b"SplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 0\r\n"
 
 
 class SettingsAcrossRuns(QuillboxTestCase):
@@ -26,13 +29,20 @@ class SettingsAcrossRuns(QuillboxTestCase):
         cases = [
             ("all four restored and saved",
              b"SplitterGadget=250\nPanelGadgetState = 1\n  onDoubleclick   =  2  \nTreeListGadgetState = 3",
-             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 3\r\n"),
+             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 3\r\n"
+             + KEPT_LIBRARY + b"TreeListGadgetItem = Math/\r\n"),
             ("a splitter at 0 and an unknown double-click value are left out",
              BOM_LINE + b"SplitterGadget = 0\r\nOnDoubleclick = 7\r\n",
-             b"PanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n"),
+             b"PanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
             ("no file gives the defaults",
              None,
-             b"SplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 0\r\nTreeListGadgetState = -1\r\n"),
+             DEFAULTS + b"TreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
+            ("the row follows its entry when the tree has changed",
+             b"TreeListGadgetState = 0\r\n" + KEPT_LIBRARY + b"TreeListGadgetItem = Math/Vector.pb\r\n",
+             DEFAULTS + b"TreeListGadgetState = 4\r\n" + KEPT_LIBRARY + b"TreeListGadgetItem = Math/Vector.pb\r\n"),
+            ("another library's row selects nothing",
+             b"TreeListGadgetState = 3\r\nTreeListGadgetLibrary = /elsewhere/\r\nTreeListGadgetItem = Math/\r\n",
+             DEFAULTS + b"TreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
         ]
         for name, before, after in cases:
             with self.subTest(name):

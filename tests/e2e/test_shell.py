@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (QuillboxTestCase, activate, active_window, geometry, holds_for, minimum_size, move_pointer,
+from harness import (BINARY_DIR, QuillboxTestCase, activate, active_window, geometry, holds_for, minimum_size, move_pointer,
                      press_key, screen_size, screenshot, wait_for, window_property, clipboard_text,
                      windows)
 
@@ -139,6 +139,27 @@ class Faults(QuillboxTestCase):
                           what="the error report")
         # In front of the faulted window, which no longer answers.
         wait_for(lambda: active_window() == report, what="the report to be active")
+        press_key(report, "Return")
+        self.assertEqual(q.wait_exit(), 0)
+        wait_for(lambda: clipboard_text() == "Message: Invalid memory access\r\nLine: -1",
+                 what="the report on the clipboard")
+        self.assertFalse(os.path.exists(self.settings_file()))
+
+    def test_threads_faulting_at_once_give_one_report(self):
+        # Eight threads other than the GUI thread fault together: the first
+        # reports, and the others must neither end the process first nor
+        # report again.
+        preload = os.path.join(BINARY_DIR, "fault-threads.so")
+        q = self.start(env={"LD_PRELOAD": preload})
+        press_key(q.message_box(), "Return")
+        q.main_window(size=(800, 600))
+        q.proc.send_signal(signal.SIGUSR2)
+        reports = lambda: windows("^Quillbox - Error$")
+        report = wait_for(lambda: next(iter(reports()), None), what="the error report")
+        self.assertTrue(holds_for(lambda: reports() == [report]), "one report only")
+        # The GUI thread stops too: it neither ends Quillbox under the report
+        # nor saves the settings when the report takes the foreground.
+        self.assertIsNone(q.proc.poll(), "the faulted process waits for its report")
         press_key(report, "Return")
         self.assertEqual(q.wait_exit(), 0)
         wait_for(lambda: clipboard_text() == "Message: Invalid memory access\r\nLine: -1",

@@ -268,7 +268,7 @@ TEST_F(FileOperationsTest, NewSourceNeverOverwrites)
     EXPECT_EQ(dialogs_.ShownDialogs()[1].kind, ScriptedUserDialogs::Kind::Message);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].title, QStringLiteral("Quillbox"));
     EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
-              QStringLiteral("Coudn't create the file \"") + Q(lib_) + QStringLiteral("Old.pb\"!"));
+              QStringLiteral("Couldn't create the file \"") + Q(lib_) + QStringLiteral("Old.pb\"!"));
     EXPECT_EQ(Read(lib_ + "Old.pb"), "keep me");
     EXPECT_FALSE(fs::exists(lib_ + "Old_Example.pb"));
     EXPECT_TRUE(opened_.empty());
@@ -309,7 +309,7 @@ TEST_F(FileOperationsTest, OpenExample)
     EXPECT_FALSE(operations_.OpenExample(lib_ + "Readme.pb", ""));
     ASSERT_EQ(dialogs_.ShownDialogs().size(), 2u);
     EXPECT_EQ(dialogs_.ShownDialogs()[1].text,
-              QStringLiteral("Coudn't create the file \"") + Q(lib_) + QStringLiteral("Readme_Example.pb\"!"));
+              QStringLiteral("Couldn't create the file \"") + Q(lib_) + QStringLiteral("Readme_Example.pb\"!"));
 
     dialogs_.Forget();
     for (const std::string& entry : {lib_ + "Net/", lib_ + "Gone.pb", std::string()})

@@ -103,8 +103,8 @@ TEST(QtUserDialogs, KeysGiveTheDocumentedAnswers)
 
     Answer ok{press(Qt::Key_Return), {}, {}, {}};
     AnswerWhenShown(ok);
-    dialogs.ShowMessage(QStringLiteral("Quillbox"), QStringLiteral("Coudn't create the file \"x\"!"));
-    EXPECT_TRUE(ok.texts.contains(QStringLiteral("Coudn't create the file \"x\"!")));
+    dialogs.ShowMessage(QStringLiteral("Quillbox"), QStringLiteral("Couldn't create the file \"x\"!"));
+    EXPECT_TRUE(ok.texts.contains(QStringLiteral("Couldn't create the file \"x\"!")));
 }
 
 // A window manager cuts a title that does not fit: each kind of dialog with a

@@ -22,6 +22,9 @@ public:
     void CheckDoubleclickItem(int) override {}
     int SelectedTreeIndex() const override { return count; }
     void SelectTreeIndex(int) override {}
+    std::string TreeLibraryFolder() const override { return {}; }
+    std::string SelectedTreeItem() const override { return {}; }
+    bool SelectTreeItem(const std::string&) override { return false; }
 };
 
 } // namespace

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,22 @@ public:
     }
     int SelectedTreeIndex() const override { return treeIndex; }
     void SelectTreeIndex(int index) override { treeIndex = index; }
+    std::string TreeLibraryFolder() const override { return library; }
+    std::string SelectedTreeItem() const override
+    {
+        return treeIndex >= 0 && treeIndex < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(treeIndex)]
+                                                                            : std::string();
+    }
+    bool SelectTreeItem(const std::string& relativePath) override
+    {
+        const auto found = std::find(items.begin(), items.end(), relativePath);
+        treeIndex = found == items.end() ? -1 : static_cast<int>(found - items.begin());
+        return found != items.end();
+    }
+
+    // The tree: its library and the path of each row below it.
+    std::string library;
+    std::vector<std::string> items;
 
     int CheckedItem() const
     {
@@ -128,6 +147,78 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
     EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
               "\xEF\xBB\xBF\r\nSplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 5\r\n"
               "TreeListGadgetState = -1\r\n");
+}
+
+// The row is kept with the library it belongs to and the item it showed, so
+// that another library's row, or a row that moved, selects no unrelated entry.
+TEST(ToolSettings, TheTreeRowBelongsToItsLibraryAndFollowsItsItem)
+{
+    const std::vector<std::string> tree = {"Math/", "Math/Vector.pb", "Net.pbi", "Web.pb"};
+    const std::vector<std::string> changed = {"Math/", "Math/Matrix.pb", "Math/Vector.pb", "Net.pbi", "Web.pb"};
+    const struct {
+        const char* name;
+        const char* file;
+        std::string library;
+        std::vector<std::string> items;
+        int treeIndex;
+    } rows[] = {
+        {"FileWithoutTheLibraryKeepsTheRow", "TreeListGadgetState = 2\r\n", "/lib/", changed, 2},
+        {"SameLibrarySameTree",
+         "TreeListGadgetState = 2\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Net.pbi\r\n", "/lib/", tree,
+         2},
+        {"SameLibraryTreeChangedFollowsTheItem",
+         "TreeListGadgetState = 2\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Net.pbi\r\n", "/lib/",
+         changed, 3},
+        {"AFolderToo", "TreeListGadgetState = 3\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Math/\r\n",
+         "/lib/", changed, 0},
+        {"ItemGoneSelectsNothing",
+         "TreeListGadgetState = 1\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Math/Gone.pb\r\n", "/lib/",
+         changed, -1},
+        {"AnotherLibrarySelectsNothing",
+         "TreeListGadgetState = 2\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Net.pbi\r\n", "/other/",
+         tree, -1},
+        {"AnotherLibraryWithoutItem", "TreeListGadgetState = 2\r\nTreeListGadgetLibrary = /lib/\r\n", "/lib/sub/", tree,
+         -1},
+        {"SameLibraryWithoutItemKeepsTheRow", "TreeListGadgetState = 2\r\nTreeListGadgetLibrary = /lib/\r\n", "/lib/",
+         changed, 2},
+        {"NothingSelected", "TreeListGadgetState = -1\r\nTreeListGadgetLibrary = /lib/\r\n", "/lib/", tree, -1},
+    };
+    for (const auto& row : rows) {
+        TemporaryHome home;
+        platform::CreateFolder(TemporaryHome::SettingsFolder());
+        TemporaryHome::Write(ToolSettingsPath(), row.file);
+        FakeHost host;
+        host.library = row.library;
+        host.items = row.items;
+        LoadToolSettings(host);
+        EXPECT_EQ(host.treeIndex, row.treeIndex) << row.name;
+    }
+
+    // Saved: the row as before, then its library and item; no item when
+    // nothing is selected, neither when the library's path cannot be kept.
+    const struct {
+        const char* name;
+        std::string library;
+        int treeIndex;
+        const char* saved;
+    } saves[] = {
+        {"Selected", "/lib/", 1,
+         "TreeListGadgetState = 1\r\nTreeListGadgetLibrary = /lib/\r\nTreeListGadgetItem = Math/Vector.pb\r\n"},
+        {"NothingSelected", "/lib/", -1, "TreeListGadgetState = -1\r\nTreeListGadgetLibrary = /lib/\r\n"},
+        {"UnkeptLibrary", "/lib\nTreeListGadgetState = 3/", 1, "TreeListGadgetState = 1\r\n"},
+    };
+    for (const auto& save : saves) {
+        TemporaryHome home;
+        FakeHost host;
+        host.tab = 0;
+        host.library = save.library;
+        host.items = tree;
+        host.treeIndex = save.treeIndex;
+        SaveToolSettings(host);
+        EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
+                  std::string("\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\n") + save.saved)
+            << save.name;
+    }
 }
 
 TEST(ToolSettings, RememberedLibraryIsKeptAtOnceAndThroughEverySave)

@@ -18,7 +18,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from harness import (TIMEOUT, active_window, click, clipboard_text, geometry, press_key,  # noqa: E402
+from harness import (TIMEOUT, active_window, click, clipboard_text, geometry, holds_for, press_key,  # noqa: E402
                      run, set_clipboard_text, wait_for, windows)
 
 QUILLBOX = os.environ["QUILLBOX"]
@@ -261,6 +261,23 @@ class QuillboxUnderWine(unittest.TestCase):
         # In front of the frozen panel, and with the focus, before anyone clicks it.
         wait_for(lambda: stacked_above(report, window), timeout=WINE_TIMEOUT, what="the report above the panel")
         wait_for(lambda: focused_window() == report, timeout=WINE_TIMEOUT, what="the report to have the focus")
+        press_key(report, "Return")
+        self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+        wait_for(lambda: self.wine.clipboard_text() == "Message: Invalid memory access\r\nLine: -1",
+                 timeout=WINE_TIMEOUT,
+                 what="the report on the clipboard")
+        self.assertFalse(os.path.exists(self.settings))
+
+    def test_threads_faulting_at_once_give_one_report(self):
+        # Eight threads other than the GUI thread fault together: one report,
+        # and the GUI thread neither saves nor ends Quillbox under it.
+        proc, window = self.start_quillbox()
+        self.assertEqual(self.wine.run(FAULT_INJECTOR, "threads"), 0)
+        reports = lambda: windows("^Quillbox - Error$")
+        report = wait_for(lambda: next(iter(reports()), None), timeout=WINE_TIMEOUT, what="the error report")
+        wait_for(lambda: focused_window() == report, timeout=WINE_TIMEOUT, what="the report to have the focus")
+        self.assertTrue(holds_for(lambda: reports() == [report], duration=2), "one report only")
+        self.assertIsNone(proc.poll(), "the faulted process waits for its report")
         press_key(report, "Return")
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         wait_for(lambda: self.wine.clipboard_text() == "Message: Invalid memory access\r\nLine: -1",

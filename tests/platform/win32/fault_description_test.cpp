@@ -15,7 +15,7 @@ TEST(FaultDescription, ExceptionCodesByTheTable)
     } rows[] = {
         {0xC0000005u, "Invalid memory access"},
         {0xC0000094u, "Division by zero "},
-        {0xC0000091u, "Floating-point overflow (exponent to great)"},
+        {0xC0000091u, "Floating-point overflow (exponent too large)"},
         {0x80000003u, "Debugger breakpoint reached"},
         {0xC00000FDu, "Stack overflow"},
         {0xC0000025u, "Exception handler tried to continue after non-continuable exception"},
