@@ -10,10 +10,12 @@ struct FileNameRules {
     std::string_view separators;
     // A double quote opens or closes a name (as on a command line) and is never part of it.
     bool quotesDelimitNames = false;
+    // "Net.pbi" and "NET.PBI" name the same file.
+    bool namesIgnoreCase = false;
 };
 
-// Windows: both slashes separate folders, and a name cannot hold a double quote.
-inline constexpr FileNameRules kWindowsFileNameRules{"\\/", true};
+// Windows: both slashes separate folders, a name cannot hold a double quote, and case does not matter.
+inline constexpr FileNameRules kWindowsFileNameRules{"\\/", true, true};
 // POSIX: only "/" separates folders; every other byte, a quote or a backslash, belongs to the name.
 inline constexpr FileNameRules kPosixFileNameRules{"/", false};
 
