@@ -2,19 +2,23 @@
 #include "app/dispatch.h"
 
 #include "app/entry_source.h"
+#include "app/source_includes.h"
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "app/modal_scope.h"
 #include "app/version.h"
+#include "find/declarations.h"
 #include "ide/ide_bridge.h"
 #include "library/display_name.h"
 #include "library/entry_names.h"
 #include "library/file_operations.h"
+#include "library/include_path.h"
 #include "library/library_view.h"
 #include "library/source_tree.h"
 #include "library/user_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "text/indentation.h"
 #include "viewer/code_viewer.h"
 
 #include <QAction>
@@ -60,10 +64,18 @@ private:
     library::QtUserDialogs dialogs_;
 };
 
-QString IncludeLine(const std::string& path)
+QString FromBytes(const std::string& bytes)
 {
-    return QStringLiteral("XIncludeFile \"") + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
-        + QStringLiteral("\"");
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The name offered for a source made of the IDE's selection: what it declares first.
+QString NameForSelection(const std::string& text)
+{
+    const std::vector<find::Declaration> declared = find::DeclarationsOf(text);
+    if (declared.empty())
+        return QStringLiteral("New Source");
+    return FromBytes(std::string(declared.front().name)) + QStringLiteral(".pbi");
 }
 
 // The "On Doubleclick" items in the order their marks are read, each with the
@@ -101,6 +113,7 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     // Without a selection they make the item in the library's root.
     {ids::NewFolder, Needs::Nothing, &Dispatcher::NewFolder},
     {ids::NewSource, Needs::Nothing, &Dispatcher::NewSource},
+    {ids::NewSourceFromSelection, Needs::IdeSelection, &Dispatcher::NewSourceFromSelection},
     {ids::Rename, Needs::Selection, &Dispatcher::RenameEntry},
     {ids::Delete, Needs::Selection, &Dispatcher::DeleteEntry},
     {ids::DoubleclickOpenSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
@@ -109,6 +122,8 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     {ids::DoubleclickCopyInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickPasteSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickCopySource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::IncludePathsAbsolute, Needs::Nothing, &Dispatcher::ChooseIncludePaths},
+    {ids::IncludePathsRelative, Needs::Nothing, &Dispatcher::ChooseIncludePaths},
     {ids::About, Needs::Nothing, &Dispatcher::ShowAbout},
     {ids::Website, Needs::Nothing, &Dispatcher::OpenWebsite},
 };
@@ -256,6 +271,7 @@ bool Dispatcher::Holds(Needs needs)
     case Needs::FileEntry:
         // Not a folder, and not a file removed since the last scan.
         return tree.SelectedIndex() != -1 && platform::IsFile(tree.GetSelectedPath());
+    case Needs::IdeSelection: return WhyNoIdeSelection().isEmpty();
     }
     return false;
 }
@@ -320,6 +336,9 @@ void Dispatcher::ShowEntryMenu(const QPoint& at)
     for (QAction* action : window_.EntryMenu()->actions()) {
         if (const Command* command = FindCommand(action->data().toInt()))
             action->setEnabled(Holds(command->needs));
+        // An empty tooltip is the item's text, which the menu does not show again.
+        if (action->data().toInt() == ids::NewSourceFromSelection)
+            action->setToolTip(WhyNoIdeSelection());
     }
     window_.activateWindow();
     QAction* chosen = nullptr;
@@ -440,12 +459,48 @@ void Dispatcher::PasteText(const QString& text)
         TellFailure(failure);
 }
 
+void Dispatcher::UseIdeSource(IdeSource source)
+{
+    ide_ = std::move(source);
+    if (!ide_.HasSource())
+        return;
+    std::vector<std::pair<std::string, int>> included;
+    for (SourceInclude& include : IncludesOf(ide_.Text(), ide_.Folder()))
+        included.emplace_back(std::move(include.path), include.line);
+    window_.Tree().MarkIncluded(included);
+}
+
+QString Dispatcher::WhyNoIdeSelection()
+{
+    if (!ide_.HasSource())
+        return QStringLiteral("Quillbox has no copy of the IDE's source: add --ide-source \"%TEMPFILE\" to the "
+                              "tool's Arguments.");
+    if (ide_.SelectedText().empty())
+        return QStringLiteral("Nothing is selected in the IDE's source.");
+    return {};
+}
+
+QString Dispatcher::IncludeLine(const std::string& path) const
+{
+    return QStringLiteral("XIncludeFile \"")
+        + FromBytes(library::IncludePathFor(path, ide_.Folder(), window_.IncludePathsRelative()))
+        + QStringLiteral("\"");
+}
+
 void Dispatcher::PasteInclude(int)
 {
+    const std::string path = SelectedPath();
+    if (const int line = window_.Tree().IncludedLine(path); line > 0) {
+        const QString question = library::DisplayName(library::FilePart(path))
+            + QStringLiteral(" is already included at line ") + QString::number(line)
+            + QStringLiteral(". Paste it again?");
+        if (!dialogs_.AskYesNo(QStringLiteral("Quillbox"), question))
+            return;
+    }
     // At the IDE's caret the include must end its own line, or the code after
     // the caret would run on after it. The copied line has no break: the user
     // places it.
-    PasteText(IncludeLine(SelectedPath()) + QStringLiteral("\r\n"));
+    PasteText(IncludeLine(path) + QStringLiteral("\r\n"));
 }
 
 void Dispatcher::CopyInclude(int)
@@ -455,7 +510,13 @@ void Dispatcher::CopyInclude(int)
 
 void Dispatcher::PasteSource(int)
 {
-    if (const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Paste all of it into the IDE")))
+    const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Paste all of it into the IDE"));
+    if (!text)
+        return;
+    // The IDE indents nothing it is given: the code is indented to the caret's line here.
+    if (const std::optional<std::string> blanks = ide_.CaretLineBlanks())
+        PasteText(FromBytes(text::IndentedToCaret(text->toStdString(), *blanks)));
+    else
         PasteText(*text);
 }
 
@@ -486,6 +547,16 @@ void Dispatcher::NewSource(int)
         RefreshSelecting(made);
 }
 
+void Dispatcher::NewSourceFromSelection(int)
+{
+    std::string text = text::WithoutCommonIndentation(ide_.SelectedText());
+    if (!text.empty() && text.back() != '\n')
+        text += "\r\n";
+    const std::string made = Operations().NewSourceHolding(TargetFolder(), NameForSelection(text), text);
+    if (!made.empty())
+        RefreshSelecting(made);
+}
+
 void Dispatcher::DeleteEntry(int)
 {
     const std::string neighbour = window_.Tree().SelectedNeighbourPath();
@@ -496,6 +567,11 @@ void Dispatcher::DeleteEntry(int)
 void Dispatcher::ChooseDoubleclickAction(int item)
 {
     window_.CheckDoubleclickItem(DoubleclickValue(item));
+}
+
+void Dispatcher::ChooseIncludePaths(int item)
+{
+    window_.SetIncludePathsRelative(item == ids::IncludePathsRelative);
 }
 
 void Dispatcher::ShowAbout(int)

@@ -73,6 +73,8 @@ public:
     void CheckDoubleclickItem(int value) override;
     int SelectedTreeIndex() const override;
     void SelectTreeIndex(int index) override;
+    bool IncludePathsRelative() const override;
+    void SetIncludePathsRelative(bool relative) override;
 
     // The client area: the window below the menu bar, when the bar is shown.
     QWidget* ClientArea() const { return client_; }

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr const char* kLibraryFolderKey = "LibraryFolder";
+constexpr const char* kIncludePathsKey = "IncludePaths";
 
 } // namespace
 
@@ -21,6 +22,7 @@ void LoadToolSettings(ToolSettingsHost& host)
     if (action >= 0 && action < host.DoubleclickItemCount())
         host.CheckDoubleclickItem(action);
     host.SelectTreeIndex(file.ReadInteger("TreeListGadgetState", -1));
+    host.SetIncludePathsRelative(file.ReadInteger(kIncludePathsKey, 0) == 1);
     file.ClosePreferenceFile();
 }
 
@@ -43,6 +45,7 @@ void SaveToolSettings(const ToolSettingsHost& host)
             break;
         }
     }
+    file.WriteInteger(kIncludePathsKey, host.IncludePathsRelative() ? 1 : 0);
     file.WriteInteger("TreeListGadgetState", host.SelectedTreeIndex());
     if (!library.empty())
         file.WriteText(kLibraryFolderKey, library);

@@ -20,6 +20,9 @@ public:
     virtual void CheckDoubleclickItem(int value) = 0;
     virtual int SelectedTreeIndex() const = 0;
     virtual void SelectTreeIndex(int) = 0;
+    // Options > "Include Paths": relative to the IDE's source, or absolute.
+    virtual bool IncludePathsRelative() const = 0;
+    virtual void SetIncludePathsRelative(bool) = 0;
 };
 
 // Restores the saved state at start-up; a missing or unreadable file gives the defaults.

@@ -22,6 +22,8 @@ public:
     void CheckDoubleclickItem(int) override {}
     int SelectedTreeIndex() const override { return count; }
     void SelectTreeIndex(int) override {}
+    bool IncludePathsRelative() const override { return false; }
+    void SetIncludePathsRelative(bool) override {}
 };
 
 } // namespace
