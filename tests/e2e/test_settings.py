@@ -26,13 +26,15 @@ class SettingsAcrossRuns(QuillboxTestCase):
         cases = [
             ("all four restored and saved",
              b"SplitterGadget=250\nPanelGadgetState = 1\n  onDoubleclick   =  2  \nTreeListGadgetState = 3",
-             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 3\r\n"),
+             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nIncludePaths = 0\r\n"
+             b"TreeListGadgetState = 3\r\n"),
             ("a splitter at 0 and an unknown double-click value are left out",
              BOM_LINE + b"SplitterGadget = 0\r\nOnDoubleclick = 7\r\n",
-             b"PanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n"),
+             b"PanelGadgetState = 0\r\nIncludePaths = 0\r\nTreeListGadgetState = -1\r\n"),
             ("no file gives the defaults",
              None,
-             b"SplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 0\r\nTreeListGadgetState = -1\r\n"),
+             b"SplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 0\r\nIncludePaths = 0\r\n"
+             b"TreeListGadgetState = -1\r\n"),
         ]
         for name, before, after in cases:
             with self.subTest(name):

@@ -170,7 +170,7 @@ class QuillboxUnderWine(unittest.TestCase):
 
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         with open(self.settings, "rb") as f:
-            self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 0\r\n", f.read())
+            self.assertIn(b"OnDoubleclick = 2\r\nIncludePaths = 0\r\nTreeListGadgetState = 0\r\n", f.read())
         try:
             wait_for(lambda: clipboard_text() == "the user's own text", timeout=WINE_TIMEOUT,
                      what="the user's clipboard text back")
