@@ -34,25 +34,37 @@ std::string_view NextLine(std::string_view& text)
 
 } // namespace
 
-std::string DescriptionOf(std::string_view utf8Text)
+std::string_view DescriptionLines(std::string_view utf8Text)
 {
+    const std::string_view whole = utf8Text;
     if (utf8Text.starts_with(kByteOrderMark))
         utf8Text.remove_prefix(kByteOrderMark.size());
-    std::string description;
-    std::size_t kept = 0; // the description's length up to its last line with text
-    bool begun = false;
+    std::size_t start = std::string_view::npos;
+    std::size_t end = 0;
     while (!utf8Text.empty()) {
         const std::string_view line = WithoutLeadingBlanks(NextLine(utf8Text));
-        if (!begun && line.empty())
+        if (start == std::string_view::npos && line.empty())
             continue;
         if (line.empty() || line.front() != ';')
             break;
-        std::string_view comment = line.substr(1);
+        if (start == std::string_view::npos)
+            start = static_cast<std::size_t>(line.data() - whole.data());
+        end = static_cast<std::size_t>(line.data() - whole.data()) + line.size();
+    }
+    return start == std::string_view::npos ? std::string_view() : whole.substr(start, end - start);
+}
+
+std::string DescriptionOf(std::string_view utf8Text)
+{
+    std::string_view lines = DescriptionLines(utf8Text);
+    std::string description;
+    std::size_t kept = 0; // the description's length up to its last line with text
+    while (!lines.empty()) {
+        std::string_view comment = WithoutLeadingBlanks(NextLine(lines)).substr(1);
         if (!comment.empty() && IsBlank(comment.front()))
             comment.remove_prefix(1);
         while (!comment.empty() && IsBlank(comment.back()))
             comment.remove_suffix(1);
-        begun = true;
         if (description.empty() && comment.empty())
             continue;
         if (!description.empty())

@@ -15,6 +15,11 @@ constexpr std::size_t kDescriptionBytes = std::size_t{16} << 10;
 // out. "" when the text does not begin with a comment.
 std::string DescriptionOf(std::string_view utf8Text);
 
+// The part of utf8Text that DescriptionOf reads the description from: its
+// comment lines as they stand, from the first ";" to the end of the last of
+// them; a search that looks only there needs nothing made.
+std::string_view DescriptionLines(std::string_view utf8Text);
+
 // DescriptionOf the start of the file at path, decoded as its preview is.
 std::string DescriptionOfFile(const std::string& path);
 

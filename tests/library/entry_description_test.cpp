@@ -27,4 +27,20 @@ TEST(EntryDescription, TheLeadingCommentLines)
         EXPECT_EQ(library::DescriptionOf(row.text), row.expected) << row.name;
 }
 
+// What find searches: the comment lines as they stand, nothing before or after.
+TEST(EntryDescription, TheLinesItIsReadFrom)
+{
+    const struct {
+        const char* text;
+        const char* lines;
+    } rows[] = {
+        {"\n ; a\n;b\nx = 1 ; c\n", "; a\n;b"},
+        {"\xEF\xBB\xBF; a\r\n", "; a"},
+        {"x = 1\n; b\n", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(library::DescriptionLines(row.text), row.lines) << row.text;
+}
+
 } // namespace
