@@ -2,10 +2,10 @@
 #include "app/dispatch.h"
 
 #include "app/entry_source.h"
-#include "app/source_includes.h"
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "app/modal_scope.h"
+#include "app/source_includes.h"
 #include "app/version.h"
 #include "find/declarations.h"
 #include "ide/ide_bridge.h"
