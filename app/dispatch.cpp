@@ -18,6 +18,7 @@
 #include "library/user_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "text/indentation.h"
 #include "viewer/code_viewer.h"
 
@@ -487,15 +488,34 @@ QString Dispatcher::IncludeLine(const std::string& path) const
         + QStringLiteral("\"");
 }
 
+// A closed question leaves the foreground where the window manager puts it:
+// under Wine with the IDE, which the paste then found in front already, so
+// that Quillbox never saw itself lose the foreground and stayed over the IDE
+// it had pasted into. The window takes it back first, within a bound.
+void Dispatcher::AwaitTheWindowInFront()
+{
+    constexpr int kMostWaitMs = 1000;
+    constexpr int kStepMs = 10;
+    window_.activateWindow();
+    for (int waited = 0; waited < kMostWaitMs && !window_.isActiveWindow(); waited += kStepMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kStepMs);
+        platform::Sleep(kStepMs);
+    }
+}
+
 void Dispatcher::PasteInclude(int)
 {
     const std::string path = SelectedPath();
+    // One scope over the question and the paste, so that the window's return
+    // to the front in between is no loss of the foreground either.
+    ModalScope modal;
     if (const int line = window_.Tree().IncludedLine(path); line > 0) {
         const QString question = library::DisplayName(library::FilePart(path))
             + QStringLiteral(" is already included at line ") + QString::number(line)
             + QStringLiteral(". Paste it again?");
         if (!dialogs_.AskYesNo(QStringLiteral("Quillbox"), question))
             return;
+        AwaitTheWindowInFront();
     }
     // At the IDE's caret the include must end its own line, or the code after
     // the caret would run on after it. The copied line has no break: the user

@@ -80,6 +80,7 @@ private:
     std::string TargetFolder();
     std::string SelectedPath();
     void PasteText(const QString& text);
+    void AwaitTheWindowInFront();
     QString IncludeLine(const std::string& path) const;
     // Why an item that needs the IDE's selection is greyed out, "" when it is not.
     QString WhyNoIdeSelection();

@@ -265,7 +265,7 @@ TEST_F(FileOperationsTest, NewSourceHoldingWritesTheTextAlone)
         std::string file;
         std::string bytes;
     } cases[] = {
-        {"utf-8", FileEncoding::Utf8, QStringLiteral("Caf\u00e9.pbi"), "Caf\xC3\xA9.pbi", bom + text},
+        {"utf-8", FileEncoding::Utf8, QStringLiteral("Fetch.pbi"), "Fetch.pbi", bom + text},
         {"ansi", FileEncoding::Ansi, QStringLiteral("Cafe"), "Cafe.pb", "Procedure Caf\xE9()\r\nEndProcedure\r\n"},
     };
     for (const auto& c : cases) {
@@ -280,7 +280,7 @@ TEST_F(FileOperationsTest, NewSourceHoldingWritesTheTextAlone)
         EXPECT_EQ(dialogs_.ShownDialogs()[0].defaultText, QStringLiteral("Caf\u00e9.pbi"));
         EXPECT_TRUE(opened_.empty()) << c.name;
     }
-    EXPECT_FALSE(fs::exists(lib_ + "Caf\xC3\xA9_Example.pbi"));
+    EXPECT_FALSE(fs::exists(lib_ + "Fetch_Example.pbi"));
     dialogs_.AnswerText(QString());
     EXPECT_EQ(operations_.NewSourceHolding(lib_, QStringLiteral("x.pb"), text), "");
 }

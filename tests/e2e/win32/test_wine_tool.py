@@ -203,11 +203,11 @@ class QuillboxUnderWine(unittest.TestCase):
                     self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
                     continue
                 # The copy names Net.pbi relative to its folder, with backslashes: a paste asks first.
-                x, y, _, _ = geometry(window)
-                click(x + 40, y + 9, repeat=2)
+                run("xdotool", "key", "Return")  # the double-click action on the selected entry
                 question = wait_for(lambda: next((w for w in windows("^Quillbox$") if w != window), None),
                                     timeout=WINE_TIMEOUT, what="the question about a second include")
-                press_key(question, "y")
+                wait_for(lambda: focused_window() == question, timeout=WINE_TIMEOUT, what="the question in front")
+                run("xdotool", "key", "y")
                 self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
                 wait_for(lambda: read_or_none(self.status + ".text") == (line + "\r\n; scratch\n").encode(),
                          timeout=WINE_TIMEOUT, what="the relative include line at the editor's caret")
