@@ -5,6 +5,8 @@
 #include "app/find_field.h"
 #include "app/help_text.h"
 #include "app/fault_report.h"
+#include "app/ide_options.h"
+#include "app/ide_source.h"
 #include "app/library_choice.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
@@ -44,6 +46,19 @@ std::unique_ptr<QWindow> StayAboveIde(MainWindow& window)
     if (foreign != nullptr && window.windowHandle() != nullptr)
         window.windowHandle()->setTransientParent(foreign.get());
     return foreign;
+}
+
+// The options after the library; what cannot be used is said on standard error and left out.
+IdeOptions ReadIdeOptions(int argc, char** argv)
+{
+    std::vector<std::string> arguments = platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    std::vector<std::string> ignored;
+    IdeOptions options = ParseIdeOptions(arguments, ignored);
+    for (const std::string& line : ignored)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    return options;
 }
 
 void EnableMouseTracking(QWidget& root)
@@ -126,6 +141,7 @@ int RunQuillbox(int argc, char** argv)
 
     Dispatcher dispatcher(window);
     dispatcher.ConnectEvents();
+    dispatcher.UseIdeSource(IdeSource::FromEnvironment(ReadIdeOptions(argc, argv)));
     MainLoop loop(window, dispatcher);
     auto* find = new FindField(window, dispatcher); // the window owns it
     loop.CancelFirstOnEscape([find] { return find->Cancel(); });

@@ -7,16 +7,21 @@
 #include "app/main_window.h"
 #include "app/modal_scope.h"
 #include "app/user_guide.h"
+#include "app/source_includes.h"
 #include "app/version.h"
+#include "find/declarations.h"
 #include "ide/ide_bridge.h"
 #include "library/display_name.h"
 #include "library/entry_names.h"
 #include "library/file_operations.h"
+#include "library/include_path.h"
 #include "library/library_view.h"
 #include "library/source_tree.h"
 #include "library/user_dialogs.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
+#include "text/indentation.h"
 #include "viewer/code_viewer.h"
 
 #include <QAction>
@@ -62,10 +67,18 @@ private:
     library::QtUserDialogs dialogs_;
 };
 
-QString IncludeLine(const std::string& path)
+QString FromBytes(const std::string& bytes)
 {
-    return QStringLiteral("XIncludeFile \"") + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
-        + QStringLiteral("\"");
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The name offered for a source made of the IDE's selection: what it declares first.
+QString NameForSelection(const std::string& text)
+{
+    const std::vector<find::Declaration> declared = find::DeclarationsOf(text);
+    if (declared.empty())
+        return QStringLiteral("New Source");
+    return FromBytes(std::string(declared.front().name)) + QStringLiteral(".pbi");
 }
 
 // The "On Doubleclick" items in the order their marks are read, each with the
@@ -103,6 +116,7 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     // Without a selection they make the item in the library's root.
     {ids::NewFolder, Needs::Nothing, &Dispatcher::NewFolder},
     {ids::NewSource, Needs::Nothing, &Dispatcher::NewSource},
+    {ids::NewSourceFromSelection, Needs::IdeSelection, &Dispatcher::NewSourceFromSelection},
     {ids::Rename, Needs::Selection, &Dispatcher::RenameEntry},
     {ids::Delete, Needs::Selection, &Dispatcher::DeleteEntry},
     {ids::DoubleclickOpenSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
@@ -111,6 +125,8 @@ const Dispatcher::Command Dispatcher::kCommands[] = {
     {ids::DoubleclickCopyInclude, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickPasteSource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
     {ids::DoubleclickCopySource, Needs::Nothing, &Dispatcher::ChooseDoubleclickAction},
+    {ids::IncludePathsAbsolute, Needs::Nothing, &Dispatcher::ChooseIncludePaths},
+    {ids::IncludePathsRelative, Needs::Nothing, &Dispatcher::ChooseIncludePaths},
     {ids::About, Needs::Nothing, &Dispatcher::ShowAbout},
     {ids::Website, Needs::Nothing, &Dispatcher::OpenWebsite},
 };
@@ -258,6 +274,7 @@ bool Dispatcher::Holds(Needs needs)
     case Needs::FileEntry:
         // Not a folder, and not a file removed since the last scan.
         return tree.SelectedIndex() != -1 && platform::IsFile(tree.GetSelectedPath());
+    case Needs::IdeSelection: return WhyNoIdeSelection().isEmpty();
     }
     return false;
 }
@@ -322,6 +339,9 @@ void Dispatcher::ShowEntryMenu(const QPoint& at)
     for (QAction* action : window_.EntryMenu()->actions()) {
         if (const Command* command = FindCommand(action->data().toInt()))
             action->setEnabled(Holds(command->needs));
+        // An empty tooltip is the item's text, which the menu does not show again.
+        if (action->data().toInt() == ids::NewSourceFromSelection)
+            action->setToolTip(WhyNoIdeSelection());
     }
     window_.activateWindow();
     QAction* chosen = nullptr;
@@ -443,12 +463,67 @@ void Dispatcher::PasteText(const QString& text)
         TellFailure(failure);
 }
 
+void Dispatcher::UseIdeSource(IdeSource source)
+{
+    ide_ = std::move(source);
+    if (!ide_.HasSource())
+        return;
+    std::vector<std::pair<std::string, int>> included;
+    for (SourceInclude& include : IncludesOf(ide_.Text(), ide_.Folder()))
+        included.emplace_back(std::move(include.path), include.line);
+    window_.Tree().MarkIncluded(included);
+}
+
+QString Dispatcher::WhyNoIdeSelection()
+{
+    if (!ide_.HasSource())
+        return QStringLiteral("Quillbox has no copy of the IDE's source: add --ide-source \"%TEMPFILE\" to the "
+                              "tool's Arguments.");
+    if (ide_.SelectedText().empty())
+        return QStringLiteral("Nothing is selected in the IDE's source.");
+    return {};
+}
+
+QString Dispatcher::IncludeLine(const std::string& path) const
+{
+    return QStringLiteral("XIncludeFile \"")
+        + FromBytes(library::IncludePathFor(path, ide_.Folder(), window_.IncludePathsRelative()))
+        + QStringLiteral("\"");
+}
+
+// A closed question leaves the foreground where the window manager puts it:
+// under Wine with the IDE, which the paste then found in front already, so
+// that Quillbox never saw itself lose the foreground and stayed over the IDE
+// it had pasted into. The window takes it back first, within a bound.
+void Dispatcher::AwaitTheWindowInFront()
+{
+    constexpr int kMostWaitMs = 1000;
+    constexpr int kStepMs = 10;
+    window_.activateWindow();
+    for (int waited = 0; waited < kMostWaitMs && !window_.isActiveWindow(); waited += kStepMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kStepMs);
+        platform::Sleep(kStepMs);
+    }
+}
+
 void Dispatcher::PasteInclude(int)
 {
+    const std::string path = SelectedPath();
+    // One scope over the question and the paste, so that the window's return
+    // to the front in between is no loss of the foreground either.
+    ModalScope modal;
+    if (const int line = window_.Tree().IncludedLine(path); line > 0) {
+        const QString question = library::DisplayName(library::FilePart(path))
+            + QStringLiteral(" is already included at line ") + QString::number(line)
+            + QStringLiteral(". Paste it again?");
+        if (!dialogs_.AskYesNo(QStringLiteral("Quillbox"), question))
+            return;
+        AwaitTheWindowInFront();
+    }
     // At the IDE's caret the include must end its own line, or the code after
     // the caret would run on after it. The copied line has no break: the user
     // places it.
-    PasteText(IncludeLine(SelectedPath()) + QStringLiteral("\r\n"));
+    PasteText(IncludeLine(path) + QStringLiteral("\r\n"));
 }
 
 void Dispatcher::CopyInclude(int)
@@ -458,7 +533,13 @@ void Dispatcher::CopyInclude(int)
 
 void Dispatcher::PasteSource(int)
 {
-    if (const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Paste all of it into the IDE")))
+    const auto text = EntrySourceText(SelectedPath(), dialogs_, QStringLiteral("Paste all of it into the IDE"));
+    if (!text)
+        return;
+    // The IDE indents nothing it is given: the code is indented to the caret's line here.
+    if (const std::optional<std::string> blanks = ide_.CaretLineBlanks())
+        PasteText(FromBytes(text::IndentedToCaret(text->toStdString(), *blanks)));
+    else
         PasteText(*text);
 }
 
@@ -489,6 +570,16 @@ void Dispatcher::NewSource(int)
         RefreshSelecting(made);
 }
 
+void Dispatcher::NewSourceFromSelection(int)
+{
+    std::string text = text::WithoutCommonIndentation(ide_.SelectedText());
+    if (!text.empty() && text.back() != '\n')
+        text += "\r\n";
+    const std::string made = Operations().NewSourceHolding(TargetFolder(), NameForSelection(text), text);
+    if (!made.empty())
+        RefreshSelecting(made);
+}
+
 void Dispatcher::DeleteEntry(int)
 {
     const std::string neighbour = window_.Tree().SelectedNeighbourPath();
@@ -499,6 +590,11 @@ void Dispatcher::DeleteEntry(int)
 void Dispatcher::ChooseDoubleclickAction(int item)
 {
     window_.CheckDoubleclickItem(DoubleclickValue(item));
+}
+
+void Dispatcher::ChooseIncludePaths(int item)
+{
+    window_.SetIncludePathsRelative(item == ids::IncludePathsRelative);
 }
 
 void Dispatcher::ShowAbout(int)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/events.h"
+#include "app/ide_source.h"
 
 #include <QObject>
 #include <QString>
@@ -35,13 +36,17 @@ public:
     // Hands the event to DispatchEvent after the one being handled, as a queue would.
     void Post(const Event& event);
 
+    // The IDE's current source, for the commands that take its selection,
+    // its caret or its folder; the entries it includes are marked in the tree.
+    void UseIdeSource(IdeSource source);
+
 protected:
     // The tree's context-menu requests that the keyboard made.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a command needs before it runs; without it the command does nothing.
-    enum class Needs { Nothing, Selection, FileEntry };
+    enum class Needs { Nothing, Selection, FileEntry, IdeSelection };
     struct Command {
         int item;
         Needs needs;
@@ -75,6 +80,10 @@ private:
     std::string TargetFolder();
     std::string SelectedPath();
     void PasteText(const QString& text);
+    void AwaitTheWindowInFront();
+    QString IncludeLine(const std::string& path) const;
+    // Why an item that needs the IDE's selection is greyed out, "" when it is not.
+    QString WhyNoIdeSelection();
 
     void OpenSource(int item);
     void OpenExample(int item);
@@ -86,14 +95,18 @@ private:
     void RenameEntry(int item);
     void NewFolder(int item);
     void NewSource(int item);
+    void NewSourceFromSelection(int item);
     void DeleteEntry(int item);
     void ChooseDoubleclickAction(int item);
+    void ChooseIncludePaths(int item);
     void ShowAbout(int item);
     void OpenWebsite(int item);
 
     MainWindow& window_;
     std::unique_ptr<library::UserDialogs> ownDialogs_;
     library::UserDialogs& dialogs_;
+    // Without --ide-source an empty one: no selection, caret or includes.
+    IdeSource ide_{{}, {}, {}};
     // Selecting an item from code (a refresh) is not the user's selection
     // change and reports no event.
     int quietTree_ = 0;

@@ -27,6 +27,7 @@ constexpr int Delete = 11;
 constexpr int PasteSource = 23;
 constexpr int CopySource = 24;
 constexpr int Rename = 25;
+constexpr int NewSourceFromSelection = 30;
 
 // MainMenu items: "Options" > "On Doubleclick", then "?".
 constexpr int DoubleclickOpenSource = 17;
@@ -37,6 +38,9 @@ constexpr int About = 21;
 constexpr int Website = 22;
 constexpr int DoubleclickPasteSource = 26;
 constexpr int DoubleclickCopySource = 27;
+// "Options" > "Include Paths".
+constexpr int IncludePathsAbsolute = 28;
+constexpr int IncludePathsRelative = 29;
 
 // The "On Doubleclick" items in menu order; an item's position is the value
 // the settings store for it.

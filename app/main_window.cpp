@@ -214,6 +214,15 @@ void MainWindow::CreateMainMenu()
             QStyle::SP_FileLinkIcon);
     for (int id : ids::DoubleclickItems)
         items_[id]->setCheckable(true);
+    QMenu* includePaths = options->addMenu(QStringLiteral("Include Paths"));
+    AddItem(includePaths, ids::IncludePathsAbsolute, "Absolute", -1, "drive-harddisk", QStyle::SP_DriveHDIcon);
+    AddItem(includePaths, ids::IncludePathsRelative, "Relative to the Source", -1, "go-up",
+            QStyle::SP_FileDialogToParent);
+    for (int id : {ids::IncludePathsAbsolute, ids::IncludePathsRelative}) {
+        items_[id]->setCheckable(true);
+        connect(items_[id], &QAction::triggered, this, [this, id] { Q_EMIT MenuChosen(id); });
+    }
+    SetIncludePathsRelative(false);
     QMenu* help = mainMenu_->addMenu(QStringLiteral("?"));
     AddItem(help, ids::About, "About", 210, "help-about", QStyle::SP_MessageBoxInformation);
     AddItem(help, ids::Website, "Website", 208, "applications-internet", QStyle::SP_DriveNetIcon);
@@ -244,6 +253,10 @@ void MainWindow::CreateEntryMenu()
     entryMenu_->addSeparator();
     AddItem(entryMenu_, ids::NewFolder, "New Folder", 205, "folder-new", QStyle::SP_FileDialogNewFolder);
     AddItem(entryMenu_, ids::NewSource, "New Source", 269, "document-new", QStyle::SP_FileIcon);
+    AddItem(entryMenu_, ids::NewSourceFromSelection, "New Source from Selection", 269, "document-new",
+            QStyle::SP_FileIcon);
+    // A greyed item says why in its tooltip.
+    entryMenu_->setToolTipsVisible(true);
     AddItem(entryMenu_, ids::Rename, "Rename", -1, "edit-rename", QStyle::SP_FileDialogDetailedView);
     AddItem(entryMenu_, ids::Delete, "Delete", 131, "edit-delete", QStyle::SP_TrashIcon);
     // The tree gives the same commands by these keys (the dispatch reads them
@@ -252,9 +265,13 @@ void MainWindow::CreateEntryMenu()
         int id;
         QKeyCombination key;
     } keys[] = {
-        {ids::CopyInclude, Qt::CTRL | Qt::Key_C},           {ids::CopySource, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
-        {ids::NewFolder, Qt::CTRL | Qt::SHIFT | Qt::Key_N}, {ids::NewSource, Qt::CTRL | Qt::Key_N},
-        {ids::Rename, QKeyCombination(Qt::Key_F2)},         {ids::Delete, QKeyCombination(Qt::Key_Delete)},
+        {ids::CopyInclude, Qt::CTRL | Qt::Key_C},
+        {ids::CopySource, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+        {ids::NewFolder, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+        {ids::NewSource, Qt::CTRL | Qt::Key_N},
+        {ids::Rename, QKeyCombination(Qt::Key_F2)},
+        {ids::Delete, QKeyCombination(Qt::Key_Delete)},
+        {ids::NewSourceFromSelection, QKeyCombination(Qt::Key_Insert)},
     };
     for (const auto& key : keys) {
         items_[key.id]->setShortcut(QKeySequence(key.key));
@@ -475,6 +492,18 @@ void MainWindow::CheckDoubleclickItem(int value)
         if (QAction* item = MenuItem(ids::DoubleclickItems[static_cast<std::size_t>(v)]))
             item->setChecked(v == value);
     }
+}
+
+bool MainWindow::IncludePathsRelative() const
+{
+    const QAction* item = MenuItem(ids::IncludePathsRelative);
+    return item != nullptr && item->isChecked();
+}
+
+void MainWindow::SetIncludePathsRelative(bool relative)
+{
+    items_[ids::IncludePathsAbsolute]->setChecked(!relative);
+    items_[ids::IncludePathsRelative]->setChecked(relative);
 }
 
 int MainWindow::SelectedTreeIndex() const

@@ -76,6 +76,8 @@ public:
     std::string TreeLibraryFolder() const override;
     std::string SelectedTreeItem() const override;
     bool SelectTreeItem(const std::string& relativePath) override;
+    bool IncludePathsRelative() const override;
+    void SetIncludePathsRelative(bool relative) override;
 
     // The client area: the window below the menu bar, when the bar is shown.
     QWidget* ClientArea() const { return client_; }

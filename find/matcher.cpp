@@ -2,6 +2,7 @@
 #include "find/matcher.h"
 
 #include "find/parallel_for.h"
+#include "library/entry_description.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,6 +101,10 @@ MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const Trigr
         return MatchKind::FileNamePrefix;
     if (FuzzyContains(entry.lowerPath, term))
         return MatchKind::Path;
+    // The entry's description opens its text: a term found there counts before one further down.
+    if (withText && mayHold[0]
+        && library::DescriptionLines(entry.source.LowerText()).find(term) != std::string_view::npos)
+        return MatchKind::Description;
     if (withText
         && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
         return MatchKind::Text;

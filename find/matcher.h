@@ -10,7 +10,7 @@
 namespace find {
 
 // How well one term matches one entry, best first.
-enum class MatchKind : int { DeclaredName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
+enum class MatchKind : int { DeclaredName, DeclaredPrefix, FileNamePrefix, Path, Description, Text, None };
 
 struct Match {
     int entry = 0;                     // into the entries given

@@ -8,6 +8,7 @@
 #include "library/pair_move.h"
 #include "platform/file_name_rules.h"
 #include "platform/file_system.h"
+#include "platform/code_page.h"
 #include "platform/path_separator.h"
 #include "platform/process.h"
 #include "platform/trash.h"
@@ -194,6 +195,14 @@ ExampleRewrite RewriteExample(const platform::FolderHandle& folder, const std::s
 
 } // namespace
 
+std::string SourceFileName(const std::string& typedName)
+{
+    const QString extension = QString::fromStdString(ExtensionOf(typedName)).toLower();
+    const bool typed = typedName.find('.') != std::string::npos
+        && (extension == QLatin1String("pb") || extension == QLatin1String("pbi") || extension == QLatin1String("pbp"));
+    return typed ? typedName : typedName + ".pb";
+}
+
 bool IsValidNewName(const QString& name)
 {
     if (name.isEmpty())
@@ -251,25 +260,39 @@ std::string FileOperations::NewFolder(const std::string& folder)
 
 std::string FileOperations::NewSource(const std::string& folder)
 {
-    if (platform::PathSize(folder) != platform::kPathIsFolder)
+    const std::string path = AskNewSource(folder, QStringLiteral("New file"), StartOfFile());
+    if (path.empty())
         return {};
-    const std::string base = WithTrailingSlash(folder);
-    const QString name =
-        dialogs_.AskText(QStringLiteral("Quillbox - New Source"), QStringLiteral("Type in a name for the new file:"),
-                         QStringLiteral("New file"));
-    if (!IsValidNewName(name))
-        return {};
-    const std::string stem = base + name.toStdString();
-    const std::string path = stem + ".pb";
-    // Create-exclusive: a file that already has this name is never truncated.
-    if (!platform::CreateNewFile(path, StartOfFile())) {
-        dialogs_.ShowMessage(kTitle, CannotCreate(path));
-        return {};
-    }
-    OpenExample(path, stem + "_Example.pb");
+    OpenExample(path, ExampleFileOf(path));
     // Lets the IDE take the example first, so the new source opens last and in front.
     platform::Sleep(100);
     openInIde_(path);
+    return path;
+}
+
+std::string FileOperations::NewSourceHolding(const std::string& folder, const QString& defaultName,
+                                             std::string_view utf8Text)
+{
+    const std::string text(utf8Text);
+    return AskNewSource(folder, defaultName,
+                        StartOfFile() + (NewFileEncoding() == FileEncoding::Utf8 ? text : platform::Utf8ToAnsi(text)));
+}
+
+std::string FileOperations::AskNewSource(const std::string& folder, const QString& defaultName,
+                                         const std::string& bytes)
+{
+    if (platform::PathSize(folder) != platform::kPathIsFolder)
+        return {};
+    const QString name = dialogs_.AskText(QStringLiteral("Quillbox - New Source"),
+                                          QStringLiteral("Type in a name for the new file:"), defaultName);
+    if (!IsValidNewName(name))
+        return {};
+    const std::string path = WithTrailingSlash(folder) + SourceFileName(name.toStdString());
+    // Create-exclusive: a file that already has this name is never truncated.
+    if (!platform::CreateNewFile(path, bytes)) {
+        dialogs_.ShowMessage(kTitle, CannotCreate(path));
+        return {};
+    }
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace library {
 
@@ -27,9 +28,13 @@ public:
     // Asks for a name and makes that folder inside folder. The new folder's
     // path, ending with the separator.
     std::string NewFolder(const std::string& folder);
-    // Asks for a name, makes name + ".pb" in folder, offers its example, opens
-    // it. The new source's path.
+    // Asks for a name, makes that source in folder (SourceFileName), offers
+    // its example, opens it. The new source's path.
     std::string NewSource(const std::string& folder);
+    // Asks for a name (defaultName offered), makes that source in folder
+    // holding utf8Text, written as NewSource writes its files, and neither
+    // offers an example nor opens it. The new source's path.
+    std::string NewSourceHolding(const std::string& folder, const QString& defaultName, std::string_view utf8Text);
     // After a yes, moves the file with its example, or the folder with all it
     // holds, to the trash; what the trash cannot take goes for good only
     // after a second question.
@@ -48,11 +53,17 @@ public:
 private:
     // The folder of path, held for the whole operation.
     platform::FolderHandle HoldFolder(const std::string& folder) const;
+    // Asks for the name and creates the file with bytes; "" when none was made.
+    std::string AskNewSource(const std::string& folder, const QString& defaultName, const std::string& bytes);
 
     UserDialogs& dialogs_;
     OpenFile openInIde_;
     std::string libraryRoot_;
 };
+
+// The file name for a typed source name: kept when it ends in .pb, .pbi or
+// .pbp (any case), else with ".pb" added.
+std::string SourceFileName(const std::string& typedName);
 
 // A typed name is usable for a file or folder: not empty, no control
 // characters and none of " * / : < > ? \ |.

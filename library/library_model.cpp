@@ -2,8 +2,12 @@
 #include "library/library_model.h"
 
 #include "library/display_name.h"
+#include "library/entry_description.h"
+#include "library/include_path.h"
 
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <iterator>
 #include <utility>
 
@@ -167,11 +171,73 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return Item(item).deeperLeftOut ? DisplayName(item) + kDeeperLeftOut : DisplayName(item);
     case Qt::ToolTipRole: return Item(item).deeperLeftOut ? QVariant(kDeeperLeftOutWhy) : QVariant();
     case Qt::DecorationRole: {
+        if (!Item(item).isFolder && IncludedLine(Item(item).path) > 0)
+            return IncludedIcon();
         const QIcon& icon = Item(item).isFolder ? folderIcon_ : sourceIcon_;
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
+    case Qt::ToolTipRole: return Item(item).isFolder ? QVariant() : ToolTip(Item(item).path);
     default: return {};
     }
+}
+
+void LibraryModel::SetIncludedLines(std::unordered_map<std::string, int> lines)
+{
+    // Only icons and tooltips change: the views paint again, nothing moves.
+    Q_EMIT layoutAboutToBeChanged();
+    includedLines_ = std::move(lines);
+    Q_EMIT layoutChanged();
+}
+
+int LibraryModel::IncludedLine(const std::string& path) const
+{
+    if (includedLines_.empty())
+        return 0;
+    const auto found = includedLines_.find(PathKey(path));
+    return found == includedLines_.end() ? 0 : found->second;
+}
+
+// The entry's description, read when asked for: a tooltip is asked for once
+// per hover, and a library's thousands of descriptions are never all needed.
+QVariant LibraryModel::ToolTip(const std::string& path) const
+{
+    QString tip;
+    if (const int line = IncludedLine(path); line > 0)
+        tip = QStringLiteral("Included at line ") + QString::number(line);
+    const std::string description = DescriptionOfFile(path);
+    if (!description.empty()) {
+        if (!tip.isEmpty())
+            tip += QStringLiteral("\n\n");
+        tip += QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
+    }
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
+}
+
+// The source icon with a round tick in its lower right corner.
+QVariant LibraryModel::IncludedIcon() const
+{
+    if (includedIcon_.isNull()) {
+        constexpr int kSize = 32;
+        QPixmap picture = sourceIcon_.isNull() ? QPixmap(kSize, kSize) : sourceIcon_.pixmap(kSize, kSize);
+        if (sourceIcon_.isNull())
+            picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF badge(kSize * 0.45, kSize * 0.45, kSize * 0.55, kSize * 0.55);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(QColor(0x2e, 0x9e, 0x44));
+        painter.drawEllipse(badge.adjusted(1, 1, -1, -1));
+        QPainterPath tick;
+        tick.moveTo(badge.left() + badge.width() * 0.28, badge.top() + badge.height() * 0.52);
+        tick.lineTo(badge.left() + badge.width() * 0.45, badge.top() + badge.height() * 0.70);
+        tick.lineTo(badge.left() + badge.width() * 0.74, badge.top() + badge.height() * 0.34);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(tick);
+        painter.end();
+        includedIcon_ = QIcon(picture);
+    }
+    return includedIcon_;
 }
 
 namespace {

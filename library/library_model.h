@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace library {
@@ -46,6 +47,12 @@ public:
     QModelIndex IndexOfItem(int item) const;
     QString DisplayName(int item) const;
 
+    // The entries the IDE's current source includes, by PathKey of their
+    // path, each with its line (from 1); they show an emblem and say so.
+    void SetIncludedLines(std::unordered_map<std::string, int> lines);
+    // The line that includes path, 0 when none does.
+    int IncludedLine(const std::string& path) const;
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +68,8 @@ public:
 
 private:
     void FinishItems();
+    QVariant ToolTip(const std::string& path) const;
+    QVariant IncludedIcon() const;
     // Children of item i are childTable_[firstChild .. firstChild + childCount);
     // the top-level items come first, rootCount_ of them.
     std::vector<LibraryItem> items_;
@@ -69,6 +78,8 @@ private:
     int changeDepth_ = 0;
     QIcon folderIcon_;
     QIcon sourceIcon_;
+    std::unordered_map<std::string, int> includedLines_;
+    mutable QIcon includedIcon_; // made on first use
 };
 
 } // namespace library

@@ -3,6 +3,7 @@
 
 #include "library/early_scan.h"
 #include "library/entry_names.h"
+#include "library/include_path.h"
 #include "library/library_model.h"
 #include "library/library_scan.h"
 #include "library/library_view.h"
@@ -261,4 +262,20 @@ bool SourceTree::SelectPath(const std::string& path)
 std::string SourceTree::PathAt(int index) const
 {
     return index >= 0 && index < ItemCount() ? model_->Item(index).path : std::string();
+}
+
+void SourceTree::MarkIncluded(const std::vector<std::pair<std::string, int>>& includes)
+{
+    if (!model_)
+        return;
+    std::unordered_map<std::string, int> lines;
+    // The first line that includes a file is the one that counts.
+    for (const auto& [path, line] : includes)
+        lines.emplace(library::PathKey(path), line);
+    model_->SetIncludedLines(std::move(lines));
+}
+
+int SourceTree::IncludedLine(const std::string& path) const
+{
+    return model_ ? model_->IncludedLine(path) : 0;
 }

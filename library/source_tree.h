@@ -5,6 +5,8 @@
 #include <QTreeView>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -68,6 +70,12 @@ public:
     // sibling, else its previous one, else its folder; "" for the only item
     // at the top, or when nothing is selected.
     std::string SelectedNeighbourPath() const;
+    // Marks the entries at these paths (with their lines, from 1) as included
+    // by the IDE's current source; paths are matched as the file system
+    // matches them. The marks stay through refreshes.
+    void MarkIncluded(const std::vector<std::pair<std::string, int>>& includes);
+    // The line of the IDE's source that includes path, 0 when none does.
+    int IncludedLine(const std::string& path) const;
 
 private:
     // Scans the library again, keeping the open folders and the scroll position.

@@ -38,4 +38,18 @@ std::string FirstCommandLineArgument(std::string_view commandLine)
     return NextArgument(commandLine, position);
 }
 
+std::vector<std::string> CommandLineArgumentsOf(std::string_view commandLine)
+{
+    std::size_t position = 0;
+    NextArgument(commandLine, position);
+    std::vector<std::string> arguments;
+    for (;;) {
+        while (position < commandLine.size() && IsBlank(commandLine[position]))
+            ++position;
+        if (position >= commandLine.size())
+            return arguments;
+        arguments.push_back(NextArgument(commandLine, position));
+    }
+}
+
 } // namespace platform

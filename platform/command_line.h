@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,5 +17,13 @@ std::string LibraryFolderArgument(int argc, char** argv);
 // double quote runs to the next double quote (or the end) and loses its
 // quotes, so it may hold blanks. The program's name is read the same way.
 std::string FirstCommandLineArgument(std::string_view commandLine);
+
+// Every argument after the program's name, by the same rule as
+// LibraryFolderArgument: argv on Linux, the process's command line on Windows.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Every argument after the program's name in a whole command line, each read
+// as FirstCommandLineArgument reads the first.
+std::vector<std::string> CommandLineArgumentsOf(std::string_view commandLine);
 
 } // namespace platform

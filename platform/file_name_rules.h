@@ -14,12 +14,14 @@ struct FileNameRules {
     // The most a name may hold: bytes on POSIX, UTF-16 units on Windows.
     std::size_t longestName = 255;
     bool longestInUtf16Units = false;
+    // "Net.pbi" and "NET.PBI" name the same file.
+    bool namesIgnoreCase = false;
 };
 
-// Windows: both slashes separate folders, and a name cannot hold a double quote.
-inline constexpr FileNameRules kWindowsFileNameRules{"\\/", true, 255, true};
+// Windows: both slashes separate folders, a name cannot hold a double quote, and case does not matter.
+inline constexpr FileNameRules kWindowsFileNameRules{"\\/", true, 255, true, true};
 // POSIX: only "/" separates folders; every other byte, a quote or a backslash, belongs to the name.
-inline constexpr FileNameRules kPosixFileNameRules{"/", false, 255, false};
+inline constexpr FileNameRules kPosixFileNameRules{"/", false, 255, false, false};
 
 // The rules of the system Quillbox runs on.
 const FileNameRules& NativeFileNameRules();

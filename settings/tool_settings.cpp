@@ -49,6 +49,7 @@ void SaveTreeSelection(PreferenceFile& file, const ToolSettingsHost& host)
     if (!item.empty())
         file.WriteText(kTreeItemKey, item);
 }
+constexpr const char* kIncludePathsKey = "IncludePaths";
 
 } // namespace
 
@@ -63,6 +64,7 @@ void LoadToolSettings(ToolSettingsHost& host)
     if (action >= 0 && action < host.DoubleclickItemCount())
         host.CheckDoubleclickItem(action);
     RestoreTreeSelection(file, host);
+    host.SetIncludePathsRelative(file.ReadInteger(kIncludePathsKey, 0) == 1);
     file.ClosePreferenceFile();
 }
 
@@ -85,6 +87,7 @@ void SaveToolSettings(const ToolSettingsHost& host)
             break;
         }
     }
+    file.WriteInteger(kIncludePathsKey, host.IncludePathsRelative() ? 1 : 0);
     SaveTreeSelection(file, host);
     if (!library.empty())
         file.WriteText(kLibraryFolderKey, library);

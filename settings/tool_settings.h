@@ -27,6 +27,9 @@ public:
     // Selects the item with that path below the library; false, and nothing
     // selected, when there is none.
     virtual bool SelectTreeItem(const std::string& relativePath) = 0;
+    // Options > "Include Paths": relative to the IDE's source, or absolute.
+    virtual bool IncludePathsRelative() const = 0;
+    virtual void SetIncludePathsRelative(bool) = 0;
 };
 
 // Restores the saved state at start-up; a missing or unreadable file gives

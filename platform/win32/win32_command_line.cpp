@@ -13,4 +13,9 @@ std::string LibraryFolderArgument(int, char**)
     return FirstCommandLineArgument(win32::Narrow(GetCommandLineW()));
 }
 
+std::vector<std::string> CommandLineArguments(int, char**)
+{
+    return CommandLineArgumentsOf(win32::Narrow(GetCommandLineW()));
+}
+
 } // namespace platform

@@ -92,6 +92,17 @@ struct Scene {
         file.write(bytes);
     }
 
+    // The IDE's copy of its source, with its selection and its folder.
+    void UseIdeSource(const QByteArray& text, const std::string& selection, const std::string& folder = {})
+    {
+        const QString path = home.path() + "/PB_EditorOutput.pb";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        dispatcher->UseIdeSource(IdeSource({path.toStdString(), folder}, selection, ""));
+    }
+
     bool Exists(const QString& name) const { return QFileInfo::exists(library.path() + "/" + name); }
     QString Url(const QString& name) const { return QUrl::fromLocalFile(root + name).toString(); }
 
@@ -239,12 +250,81 @@ TEST(Dispatch, EntryMenuItems)
              EXPECT_EQ(t.window->Tree().ItemCount(), 5);
              EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/Made/").toStdString());
          }},
-        {"new source in a folder", ids::NewSource, kSub, [](T& t) { t.dialogs.AnswerText("Tools.pb"); },
+        {"new source in a folder", ids::NewSource, kSub, [](T& t) { t.dialogs.AnswerText("Tools.pbi"); },
          [](T& t) {
-             EXPECT_TRUE(t.Exists("Sub/Tools.pb.pb"));
-             EXPECT_TRUE(t.opened.urls.contains(t.Url("Sub/Tools.pb.pb")));
-             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/Tools.pb.pb").toStdString());
+             EXPECT_TRUE(t.Exists("Sub/Tools.pbi"));
+             EXPECT_TRUE(t.opened.urls.contains(t.Url("Sub/Tools.pbi")));
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/Tools.pbi").toStdString());
          }},
+        {"new source from the IDE's selection", ids::NewSourceFromSelection, kSub,
+         [](T& t) {
+             t.UseIdeSource("x = 1\r\n\tProcedure FetchPage()\r\n\t\tg()\r\n\tEndProcedure\r\ny = 2\r\n", "2x1x5x1");
+             t.dialogs.AnswerText("FetchPage.pbi");
+         },
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].defaultText, QStringLiteral("FetchPage.pbi"));
+             QFile made(t.library.path() + "/Sub/FetchPage.pbi");
+             ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+             EXPECT_EQ(made.readAll(), QByteArray("Procedure FetchPage()\r\n\tg()\r\nEndProcedure\r\n"));
+             EXPECT_FALSE(t.Exists("Sub/FetchPage_Example.pbi"));
+             EXPECT_TRUE(t.opened.urls.isEmpty());
+             EXPECT_EQ(t.window->Tree().GetSelectedPath(), (t.root + "Sub/FetchPage.pbi").toStdString());
+             EXPECT_EQ(viewer_test::Document(Highlighter::ViewControl(ids::SourceView)),
+                       "Procedure FetchPage()\r\n\tg()\r\nEndProcedure\r\n");
+         }},
+        {"new source from a selection inside a line, declaring nothing", ids::NewSourceFromSelection, kNone,
+         [](T& t) {
+             t.UseIdeSource("x = 1 + y\r\n", "1x5x1x10");
+             t.dialogs.AnswerText("Sum");
+         },
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].defaultText, QStringLiteral("New Source"));
+             QFile made(t.library.path() + "/Sum.pb");
+             ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+             EXPECT_EQ(made.readAll(), QByteArray("1 + y\r\n"));
+         }},
+        {"new source from selection without the IDE's source", ids::NewSourceFromSelection, kA, {}, unchanged},
+        {"new source from an empty selection", ids::NewSourceFromSelection, kA,
+         [](T& t) { t.UseIdeSource("x = 1\r\n", "1x3x1x3"); }, unchanged},
+        {"copy include line relative to the IDE's source", ids::CopyInclude, kC,
+         [](T& t) {
+             t.UseIdeSource("", "", t.library.path().toStdString() + "/Other/");
+             t.window->SetIncludePathsRelative(true);
+         },
+         [](T&) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"../Sub/C.pb\"")); }},
+        {"copy include line relative, for an unsaved source", ids::CopyInclude, kC,
+         [](T& t) {
+             t.UseIdeSource("", "", "");
+             t.window->SetIncludePathsRelative(true);
+         },
+         [](T& t) { EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "Sub/C.pb\""); }},
+        {"copy include line of an entry already included asks nothing", ids::CopyInclude, kC,
+         [](T& t) { t.UseIdeSource("XIncludeFile \"Sub/C.pb\"\r\n", "", t.library.path().toStdString()); },
+         [&](T& t) {
+             noDialog(t);
+             EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + t.root + "Sub/C.pb\"");
+         }},
+        {"paste include line of an entry already included, declined", ids::PasteInclude, kC,
+         [](T& t) {
+             t.UseIdeSource("\r\n; XIncludeFile \"Sub/C.pb\"\r\nXIncludeFile \"Sub/C.pb\"\r\n", "",
+                            t.library.path().toStdString());
+         },
+         [](T& t) {
+             ASSERT_EQ(t.dialogs.ShownDialogs().size(), 1u);
+             EXPECT_EQ(t.dialogs.ShownDialogs()[0].text,
+                       QStringLiteral("C.pb is already included at line 3. Paste it again?"));
+             EXPECT_EQ(platform::ClipboardText(), QStringLiteral("before"));
+         }},
+        {"choose relative include paths",
+         ids::IncludePathsRelative,
+         kNone,
+         {},
+         [](T& t) { EXPECT_TRUE(t.window->IncludePathsRelative()); }},
+        {"choose absolute include paths", ids::IncludePathsAbsolute, kNone,
+         [](T& t) { t.window->SetIncludePathsRelative(true); },
+         [](T& t) { EXPECT_FALSE(t.window->IncludePathsRelative()); }},
         {"new source, nothing selected, goes into the root", ids::NewSource, kNone,
          [](T& t) { t.dialogs.AnswerText("Top"); },
          [](T& t) {
@@ -308,18 +388,39 @@ TEST(Dispatch, EntryMenuEnablesOnlyWhatCanAct)
 {
     const std::vector<int> all = {ids::OpenSource,  ids::OpenExample, ids::OpenFolder, ids::PasteInclude,
                                   ids::CopyInclude, ids::PasteSource, ids::CopySource, ids::NewFolder,
-                                  ids::NewSource,   ids::Rename,      ids::Delete};
-    const std::vector<int> onFolder = {ids::OpenFolder, ids::NewFolder, ids::NewSource, ids::Rename, ids::Delete};
+                                  ids::NewSource,   ids::Rename,      ids::Delete,     ids::NewSourceFromSelection};
+    const auto ideSelection = [](Scene& t) { t.UseIdeSource("x\r\n", "1x1x1x2"); };
+    const std::vector<int> onFolder = {ids::OpenFolder, ids::NewFolder, ids::NewSource,
+                                       ids::Rename,     ids::Delete,    ids::NewSourceFromSelection};
     const struct {
         const char* name;
         int selected;
         std::function<void(Scene&)> prepare;
         std::vector<int> enabled;
     } rows[] = {
-        {"an entry", kA, {}, all},
-        {"an entry in a folder", kC, {}, all},
-        {"a folder", kSub, {}, onFolder},
-        {"an entry removed since the scan", kB, [](Scene& t) { QFile::remove(t.library.path() + "/B.pbi"); }, onFolder},
+        {"an entry", kA, ideSelection, all},
+        {"an entry in a folder", kC, ideSelection, all},
+        {"no selection in the IDE",
+         kA,
+         [](Scene& t) { t.UseIdeSource("x\r\n", "1x1x1x1"); },
+         {ids::OpenSource, ids::OpenExample, ids::OpenFolder, ids::PasteInclude, ids::CopyInclude, ids::PasteSource,
+          ids::CopySource, ids::NewFolder, ids::NewSource, ids::Rename, ids::Delete}},
+        {"nothing selected in the tree, something in the IDE",
+         kNone,
+         [](Scene& t) { t.UseIdeSource("x\r\n", "1x1x1x2"); },
+         {ids::NewFolder, ids::NewSource, ids::NewSourceFromSelection}},
+        {"a folder", kSub, ideSelection, onFolder},
+        {"an entry removed since the scan", kB,
+         [&](Scene& t) {
+             ideSelection(t);
+             QFile::remove(t.library.path() + "/B.pbi");
+         },
+         onFolder},
+        {"no IDE source",
+         kA,
+         {},
+         {ids::OpenSource, ids::OpenExample, ids::OpenFolder, ids::PasteInclude, ids::CopyInclude, ids::PasteSource,
+          ids::CopySource, ids::NewFolder, ids::NewSource, ids::Rename, ids::Delete}},
         {"nothing: the empty space below the items", kNone, {}, {ids::NewFolder, ids::NewSource}},
     };
     for (const auto& row : rows) {
@@ -343,6 +444,37 @@ TEST(Dispatch, EntryMenuEnablesOnlyWhatCanAct)
             const bool expected = std::find(row.enabled.begin(), row.enabled.end(), item) != row.enabled.end();
             EXPECT_EQ(seen[item], expected) << t.window->MenuItem(item)->text().toStdString();
         }
+    }
+}
+
+TEST(Dispatch, AGreyedNewSourceFromSelectionSaysWhy)
+{
+    const struct {
+        const char* name;
+        std::function<void(Scene&)> prepare;
+        bool enabled;
+        QString tip;
+    } rows[] = {
+        {"no IDE source",
+         {},
+         false,
+         QStringLiteral(
+             "Quillbox has no copy of the IDE's source: add --ide-source \"%TEMPFILE\" to the tool's Arguments.")},
+        {"empty selection", [](Scene& t) { t.UseIdeSource("x\r\n", "1x2x1x2"); }, false,
+         QStringLiteral("Nothing is selected in the IDE's source.")},
+        {"a selection", [](Scene& t) { t.UseIdeSource("x\r\n", "1x1x1x2"); }, true,
+         QStringLiteral("New Source from Selection")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene t;
+        if (row.prepare)
+            row.prepare(t);
+        QAction* item = t.window->MenuItem(ids::NewSourceFromSelection);
+        QTimer::singleShot(0, t.window->EntryMenu(), [&] { t.window->EntryMenu()->close(); });
+        t.Dispatch(ControlEvent{ids::Tree, ControlEventType::RightClick});
+        EXPECT_EQ(item->isEnabled(), row.enabled);
+        EXPECT_EQ(item->toolTip(), row.tip);
     }
 }
 

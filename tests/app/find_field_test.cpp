@@ -161,6 +161,12 @@ TEST(FindField, FiltersSelectsTheBestAndMovesAmongMatches)
     s.Key(Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"") + s.root + "Sub/C.pb\"");
+    // Enter follows the Include Paths choice as a double-click does.
+    s.dispatcher->UseIdeSource(IdeSource({"", (s.root + "Sub/Deep/").toStdString()}, "", ""));
+    s.window->SetIncludePathsRelative(true);
+    s.Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(platform::ClipboardText(), QStringLiteral("XIncludeFile \"../C.pb\""));
 
     s.Key(Qt::Key_Escape);
     EXPECT_EQ(s.Shown(), (QList<int>{kA, kB, kSub, kC, kDeep, kD}));

@@ -277,12 +277,12 @@ TEST_F(MainWindowTest, MenusShowTheirItemsAndEachSendsItsEvent)
         QObject::disconnect(connection);
         return sent;
     };
-    EXPECT_EQ(
-        Shown(window->EntryMenu(), fromPopUp),
-        (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-", "Paste XIncludeFile to IDE = 7",
-                     "Copy XIncludeFile to Clipboard = 8 Ctrl+C", "Paste Source to IDE = 23",
-                     "Copy Source to Clipboard = 24 Ctrl+Shift+C", "-", "New Folder = 9 Ctrl+Shift+N",
-                     "New Source = 10 Ctrl+N", "Rename = 25 F2", "Delete = 11 Del"}));
+    EXPECT_EQ(Shown(window->EntryMenu(), fromPopUp),
+              (QStringList{"Open Source = 4", "Open Example = 5", "Open Folder = 6", "-",
+                           "Paste XIncludeFile to IDE = 7", "Copy XIncludeFile to Clipboard = 8 Ctrl+C",
+                           "Paste Source to IDE = 23", "Copy Source to Clipboard = 24 Ctrl+Shift+C", "-",
+                           "New Folder = 9 Ctrl+Shift+N", "New Source = 10 Ctrl+N",
+                           "New Source from Selection = 30 Ins", "Rename = 25 F2", "Delete = 11 Del"}));
     // Named in the menu, the keys act only while it is open: the tree's own
     // keys give the commands, and a key held by both would fire neither.
     for (QAction* item : window->EntryMenu()->actions()) {
@@ -293,11 +293,13 @@ TEST_F(MainWindowTest, MenusShowTheirItemsAndEachSendsItsEvent)
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("Options"));
-    EXPECT_EQ(Shown(bar[0]->menu(), whenTriggered), QStringList{"On Doubleclick >"});
+    EXPECT_EQ(Shown(bar[0]->menu(), whenTriggered), (QStringList{"On Doubleclick >", "Include Paths >"}));
     EXPECT_EQ(Shown(bar[0]->menu()->actions()[0]->menu(), whenTriggered),
               (QStringList{"[x] Open Source = 17", "[x] Open Example = 18", "[x] Paste XIncludeFile to IDE = 19",
                            "[x] Copy XIncludeFile to Clipboard = 20", "[x] Paste Source to IDE = 26",
                            "[x] Copy Source to Clipboard = 27"}));
+    EXPECT_EQ(Shown(bar[0]->menu()->actions()[1]->menu(), whenTriggered),
+              (QStringList{"[x] Absolute = 28", "[x] Relative to the Source = 29"}));
     EXPECT_EQ(bar[1]->text(), QStringLiteral("?"));
     EXPECT_EQ(Shown(bar[1]->menu(), whenTriggered), (QStringList{"About = 21", "Website = 22"}));
 

@@ -278,7 +278,7 @@ class StalledWindowManager:
 class Quillbox:
     """One run of the built program with a home folder of its own."""
 
-    def __init__(self, home, library=SAMPLE_LIBRARY, env=None):
+    def __init__(self, home, library=SAMPLE_LIBRARY, env=None, arguments=()):
         self.home = home
         environment = dict(os.environ)
         environment["HOME"] = home
@@ -288,7 +288,7 @@ class Quillbox:
         environment.pop("PB_TOOL_MainWindow", None)
         environment.pop("PB_TOOL_Preferences", None)
         environment.update(env or {})
-        args = [QUILLBOX] + ([library] if library is not None else [])
+        args = [QUILLBOX] + ([library] if library is not None else []) + list(arguments)
         self.log_path = os.path.join(home, "quillbox-%d.log" % id(self))
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen(args, env=environment, stdout=log, stderr=subprocess.STDOUT)
@@ -381,8 +381,8 @@ class QuillboxTestCase(unittest.TestCase):
             thing.stop()
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self, library=SAMPLE_LIBRARY, env=None):
-        q = Quillbox(self.home, library, env)
+    def start(self, library=SAMPLE_LIBRARY, env=None, arguments=()):
+        q = Quillbox(self.home, library, env, arguments)
         self._started.append(q)
         return q
 

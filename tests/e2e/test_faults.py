@@ -14,10 +14,11 @@ from harness import (AccessibilityBus, BINARY_DIR, QuillboxTestCase, SAMPLE_LIBR
                      new_source_from_entry_menu, press_key, wait_for)
 
 BOM_LINE = b"\xef\xbb\xbf\r\n"
-OLD_SETTINGS = BOM_LINE + b"SplitterGadget = 123\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 1\r\n"
+OLD_SETTINGS = (BOM_LINE + b"SplitterGadget = 123\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nIncludePaths = 0\r\n"
+                b"TreeListGadgetState = 1\r\n")
 # One complete save of the saver program: every value derives from one counter n.
 SAVED = re.compile(rb"\xef\xbb\xbf\r\nSplitterGadget = (\d+)\r\nPanelGadgetState = (\d)\r\n"
-                   rb"OnDoubleclick = (\d)\r\nTreeListGadgetState = (\d+)\r\n\Z")
+                   rb"OnDoubleclick = (\d)\r\nIncludePaths = 0\r\nTreeListGadgetState = (\d+)\r\n\Z")
 SEED = int(os.environ.get("QUILLBOX_FAULT_SEED", "8"))
 
 

@@ -29,20 +29,20 @@ class SettingsAcrossRuns(QuillboxTestCase):
         cases = [
             ("all four restored and saved",
              b"SplitterGadget=250\nPanelGadgetState = 1\n  onDoubleclick   =  2  \nTreeListGadgetState = 3",
-             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nTreeListGadgetState = 3\r\n"
+             b"SplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\nIncludePaths = 0\r\nTreeListGadgetState = 3\r\n"
              + KEPT_LIBRARY + b"TreeListGadgetItem = Math/\r\n"),
             ("a splitter at 0 and an unknown double-click value are left out",
              BOM_LINE + b"SplitterGadget = 0\r\nOnDoubleclick = 7\r\n",
-             b"PanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
+             b"PanelGadgetState = 0\r\nIncludePaths = 0\r\nTreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
             ("no file gives the defaults",
              None,
-             DEFAULTS + b"TreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
+             DEFAULTS + b"IncludePaths = 0\r\nTreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
             ("the row follows its entry when the tree has changed",
              b"TreeListGadgetState = 0\r\n" + KEPT_LIBRARY + b"TreeListGadgetItem = Math/Vector.pb\r\n",
-             DEFAULTS + b"TreeListGadgetState = 4\r\n" + KEPT_LIBRARY + b"TreeListGadgetItem = Math/Vector.pb\r\n"),
+             DEFAULTS + b"IncludePaths = 0\r\nTreeListGadgetState = 4\r\n" + KEPT_LIBRARY + b"TreeListGadgetItem = Math/Vector.pb\r\n"),
             ("another library's row selects nothing",
              b"TreeListGadgetState = 3\r\nTreeListGadgetLibrary = /elsewhere/\r\nTreeListGadgetItem = Math/\r\n",
-             DEFAULTS + b"TreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
+             DEFAULTS + b"IncludePaths = 0\r\nTreeListGadgetState = -1\r\n" + KEPT_LIBRARY),
         ]
         for name, before, after in cases:
             with self.subTest(name):

@@ -29,7 +29,7 @@ class TypicalUse(QuillboxTestCase):
 
         self.assertEqual(q.wait_exit(), 0)
         with open(self.settings_file(), "rb") as f:
-            self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 2\r\n", f.read())
+            self.assertIn(b"OnDoubleclick = 2\r\nIncludePaths = 0\r\nTreeListGadgetState = 2\r\n", f.read())
         wait_for(lambda: clipboard_text() == "the user's own text", what="the user's clipboard text back")
 
         expected = 'XIncludeFile "%sGUI/Window.pb"\n; scratch\n' % library

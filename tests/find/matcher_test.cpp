@@ -42,6 +42,29 @@ TEST(Matcher, RankingBestFirst)
                                         "zz/text.pbi"}));
 }
 
+// A description's words come after declared names, file names and paths, before the rest of the text.
+TEST(Matcher, DescriptionsBeforeTheRestOfTheText)
+{
+    const std::vector<IndexedEntry> entries = {
+        Entry("zz/below.pbi", "; Vectors\r\nx = 1 ; socket pool\r\n"),
+        Entry("zz/described.pbi", "\r\n; A socket pool\r\n;  with timeouts\r\nx = 1\r\n"),
+        Entry("zz/example.pbi", ""),
+        Entry("zz/socketpool.pbi", ""),
+        Entry("zz/declares.pbi", "Procedure SocketPool()\r\n"),
+    };
+    EXPECT_EQ(Found(entries, "socket"),
+              (std::vector<std::string>{"zz/declares.pbi", "zz/socketpool.pbi", "zz/described.pbi", "zz/below.pbi"}));
+    EXPECT_EQ(Found(entries, "timeouts"), (std::vector<std::string>{"zz/described.pbi"}));
+    // The example's comments describe no entry.
+    std::vector<IndexedEntry> withExample = {Entry("a.pbi", "x = 1\r\n; socket\r\n"), Entry("b.pbi", "; socket\r\n")};
+    withExample[0].example = RecordOfText("; socket\r\n");
+    const std::vector<Match> found = FindMatches(withExample, "socket", true);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].first, MatchKind::Description);
+    EXPECT_EQ(withExample[static_cast<std::size_t>(found[0].entry)].lowerPath, "b.pbi");
+    EXPECT_EQ(found[1].first, MatchKind::Text);
+}
+
 TEST(Matcher, EveryTermMustMatchSomething)
 {
     const std::vector<IndexedEntry> entries = {

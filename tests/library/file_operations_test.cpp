@@ -224,10 +224,16 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
         std::string sourceBytes;
         std::string exampleBytes;
     } cases[] = {
-        {"utf-8, extension appended again", FileEncoding::Utf8, QStringLiteral("Tools.pb"), "Tools.pb.pb",
-         "Tools.pb_Example.pb", bom, bom + "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
-        {"ansi", FileEncoding::Ansi, QStringLiteral("Tools.pb"), "Tools.pb.pb", "Tools.pb_Example.pb", "",
-         "XIncludeFile \"Tools.pb.pb\"\r\n\r\n"},
+        {"utf-8, typed extension kept", FileEncoding::Utf8, QStringLiteral("Tools.pb"), "Tools.pb", "Tools_Example.pb",
+         bom, bom + "XIncludeFile \"Tools.pb\"\r\n\r\n"},
+        {"ansi", FileEncoding::Ansi, QStringLiteral("Tools.pbi"), "Tools.pbi", "Tools_Example.pbi", "",
+         "XIncludeFile \"Tools.pbi\"\r\n\r\n"},
+        {"extension in any case", FileEncoding::Utf8, QStringLiteral("Tools.PbP"), "Tools.PbP", "Tools_Example.PbP",
+         bom, bom + "XIncludeFile \"Tools.PbP\"\r\n\r\n"},
+        {"another extension gets .pb", FileEncoding::Utf8, QStringLiteral("Tools.txt"), "Tools.txt.pb",
+         "Tools.txt_Example.pb", bom, bom + "XIncludeFile \"Tools.txt.pb\"\r\n\r\n"},
+        {"an extension's look-alike gets .pb", FileEncoding::Utf8, QStringLiteral("Tools.pbx"), "Tools.pbx.pb",
+         "Tools.pbx_Example.pb", bom, bom + "XIncludeFile \"Tools.pbx.pb\"\r\n\r\n"},
         {"utf-8 non-ascii", FileEncoding::Utf8, QStringLiteral("Caf\u00e9"), "Caf\xC3\xA9.pb", "Caf\xC3\xA9_Example.pb",
          bom, bom + "XIncludeFile \"Caf\xC3\xA9.pb\"\r\n\r\n"},
         {"ansi non-ascii", FileEncoding::Ansi, QStringLiteral("Caf\u00e9 \u20ac"), "Caf\xC3\xA9 \xE2\x82\xAC.pb",
@@ -257,6 +263,39 @@ TEST_F(FileOperationsTest, NewSourceWritesSourceAndExampleBytes)
                   QStringLiteral("An Example file does not exist for \"") + Q(c.file)
                       + QStringLiteral("\"! Do you want to create one?"));
     }
+}
+
+// The IDE's selection as a new source: the bytes as New Source writes them,
+// the typed extension kept, no example offered and nothing opened.
+TEST_F(FileOperationsTest, NewSourceHoldingWritesTheTextAlone)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = "Procedure Caf\xC3\xA9()\r\nEndProcedure\r\n";
+    const struct {
+        const char* name;
+        FileEncoding encoding;
+        QString typed;
+        std::string file;
+        std::string bytes;
+    } cases[] = {
+        {"utf-8", FileEncoding::Utf8, QStringLiteral("Fetch.pbi"), "Fetch.pbi", bom + text},
+        {"ansi", FileEncoding::Ansi, QStringLiteral("Cafe"), "Cafe.pb", "Procedure Caf\xE9()\r\nEndProcedure\r\n"},
+    };
+    for (const auto& c : cases) {
+        dialogs_.Forget();
+        opened_.clear();
+        SetNewFileEncoding(c.encoding);
+        dialogs_.AnswerText(c.typed);
+        EXPECT_EQ(operations_.NewSourceHolding(lib_, QStringLiteral("Caf\u00e9.pbi"), text), lib_ + c.file) << c.name;
+        EXPECT_EQ(Read(lib_ + c.file), c.bytes) << c.name;
+        ASSERT_EQ(dialogs_.ShownDialogs().size(), 1u) << c.name;
+        EXPECT_EQ(dialogs_.ShownDialogs()[0].title, QStringLiteral("Quillbox - New Source"));
+        EXPECT_EQ(dialogs_.ShownDialogs()[0].defaultText, QStringLiteral("Caf\u00e9.pbi"));
+        EXPECT_TRUE(opened_.empty()) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(lib_ + "Fetch_Example.pbi"));
+    dialogs_.AnswerText(QString());
+    EXPECT_EQ(operations_.NewSourceHolding(lib_, QStringLiteral("x.pb"), text), "");
 }
 
 TEST_F(FileOperationsTest, NewSourceNeverOverwrites)

@@ -26,4 +26,23 @@ TEST(CommandLine, FirstArgumentAfterTheProgramName)
         EXPECT_EQ(platform::FirstCommandLineArgument(row.line), row.argument) << row.line;
 }
 
+// The IDE's Arguments field with its folder empty for an unsaved source: the
+// empty argument stays one, and a folder's closing backslash stays in it.
+TEST(CommandLine, EveryArgumentAfterTheProgramName)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> arguments;
+    } rows[] = {
+        {"Q.exe \"C:\\Lib\" --ide-source \"C:\\Temp\\PB_EditorOutput.pb\" --ide-folder \"C:\\Src\\\"",
+         {"C:\\Lib", "--ide-source", "C:\\Temp\\PB_EditorOutput.pb", "--ide-folder", "C:\\Src\\"}},
+        {"Q.exe \"C:\\Lib\" --ide-folder \"\"", {"C:\\Lib", "--ide-folder", ""}},
+        {"Q.exe  a \t b  ", {"a", "b"}},
+        {"Q.exe", {}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::CommandLineArgumentsOf(row.line), row.arguments) << row.line;
+}
+
 } // namespace

@@ -25,6 +25,8 @@ public:
     std::string TreeLibraryFolder() const override { return {}; }
     std::string SelectedTreeItem() const override { return {}; }
     bool SelectTreeItem(const std::string&) override { return false; }
+    bool IncludePathsRelative() const override { return false; }
+    void SetIncludePathsRelative(bool) override {}
 };
 
 } // namespace

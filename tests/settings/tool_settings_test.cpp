@@ -22,6 +22,7 @@ public:
     int tab = -100;
     std::array<bool, 6> checked{};
     int treeIndex = -100;
+    bool relative = false;
 
     int MainWindowInnerWidth() const override { return innerWidth; }
     int SplitterPosition() const override { return splitter; }
@@ -53,6 +54,8 @@ public:
     // The tree: its library and the path of each row below it.
     std::string library;
     std::vector<std::string> items;
+    bool IncludePathsRelative() const override { return relative; }
+    void SetIncludePathsRelative(bool value) override { relative = value; }
 
     int CheckedItem() const
     {
@@ -121,7 +124,7 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
     SaveToolSettings(host);
     EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
               "\xEF\xBB\xBF\r\nSplitterGadget = 250\r\nPanelGadgetState = 1\r\nOnDoubleclick = 2\r\n"
-              "TreeListGadgetState = 7\r\n");
+              "IncludePaths = 0\r\nTreeListGadgetState = 7\r\n");
 
     // "OnDoubleclick = 7" leaves nothing checked, so the next save drops the key;
     // a pane dragged shut drops "SplitterGadget".
@@ -133,7 +136,7 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
     loaded.treeIndex = -1;
     SaveToolSettings(loaded);
     EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
-              "\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\nTreeListGadgetState = -1\r\n");
+              "\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\nIncludePaths = 0\r\nTreeListGadgetState = -1\r\n");
 
     FakeHost next;
     LoadToolSettings(next);
@@ -146,7 +149,34 @@ TEST(ToolSettings, SaveWritesExactlyTheKeysThatApply)
     SaveToolSettings(next);
     EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
               "\xEF\xBB\xBF\r\nSplitterGadget = 400\r\nPanelGadgetState = 0\r\nOnDoubleclick = 5\r\n"
-              "TreeListGadgetState = -1\r\n");
+              "IncludePaths = 0\r\nTreeListGadgetState = -1\r\n");
+}
+
+// Absolute unless the file says 1; saved as it was chosen.
+TEST(ToolSettings, IncludePathsChoiceRoundTrips)
+{
+    const struct {
+        const char* file;
+        bool relative;
+    } rows[] = {{"IncludePaths = 1\r\n", true},
+                {"IncludePaths = 0\r\n", false},
+                {"IncludePaths = 2\r\n", false},
+                {"", false},
+                {"includepaths=1\n", true}};
+    for (const auto& row : rows) {
+        TemporaryHome home;
+        platform::CreateFolder(TemporaryHome::SettingsFolder());
+        TemporaryHome::Write(ToolSettingsPath(), row.file);
+        FakeHost host;
+        host.relative = !row.relative;
+        LoadToolSettings(host);
+        EXPECT_EQ(host.relative, row.relative) << row.file;
+        SaveToolSettings(host);
+        EXPECT_NE(TemporaryHome::Read(ToolSettingsPath())
+                      .find(row.relative ? "IncludePaths = 1\r\n" : "IncludePaths = 0\r\n"),
+                  std::string::npos)
+            << row.file;
+    }
 }
 
 // The row is kept with the library it belongs to and the item it showed, so
@@ -216,7 +246,7 @@ TEST(ToolSettings, TheTreeRowBelongsToItsLibraryAndFollowsItsItem)
         host.treeIndex = save.treeIndex;
         SaveToolSettings(host);
         EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
-                  std::string("\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\n") + save.saved)
+                  std::string("\xEF\xBB\xBF\r\nPanelGadgetState = 0\r\nIncludePaths = 0\r\n") + save.saved)
             << save.name;
     }
 }
@@ -241,8 +271,8 @@ TEST(ToolSettings, RememberedLibraryIsKeptAtOnceAndThroughEverySave)
     host.treeIndex = 2;
     SaveToolSettings(host);
     EXPECT_EQ(TemporaryHome::Read(ToolSettingsPath()),
-              "\xEF\xBB\xBF\r\nSplitterGadget = 300\r\nPanelGadgetState = 0\r\nTreeListGadgetState = 2\r\n"
-              "LibraryFolder = /home/me/My Snippets\r\n");
+              "\xEF\xBB\xBF\r\nSplitterGadget = 300\r\nPanelGadgetState = 0\r\nIncludePaths = 0\r\n"
+              "TreeListGadgetState = 2\r\nLibraryFolder = /home/me/My Snippets\r\n");
     EXPECT_EQ(RememberedLibraryFolder(), "/home/me/My Snippets");
 
     // A later choice replaces it; a path the file cannot hold leaves it as it was.

@@ -147,8 +147,8 @@ class QuillboxUnderWine(unittest.TestCase):
         self.wine.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start_quillbox(self):
-        proc = self.wine.start(QUILLBOX, windows_path(self.library) + "\\",
+    def start_quillbox(self, *options):
+        proc = self.wine.start(QUILLBOX, windows_path(self.library) + "\\", *options,
                                env={"PB_TOOL_MainWindow": self.main, "PB_TOOL_Scintilla": self.editor})
         window = wait_for(lambda: next(iter(windows("^Quillbox$")), None), timeout=WINE_TIMEOUT,
                           what="Quillbox's window")
@@ -170,7 +170,7 @@ class QuillboxUnderWine(unittest.TestCase):
 
         self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
         with open(self.settings, "rb") as f:
-            self.assertIn(b"OnDoubleclick = 2\r\nTreeListGadgetState = 0\r\n", f.read())
+            self.assertIn(b"OnDoubleclick = 2\r\nIncludePaths = 0\r\nTreeListGadgetState = 0\r\n", f.read())
         try:
             wait_for(lambda: clipboard_text() == "the user's own text", timeout=WINE_TIMEOUT,
                      what="the user's clipboard text back")
@@ -179,6 +179,38 @@ class QuillboxUnderWine(unittest.TestCase):
         line = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
         wait_for(lambda: read_or_none(self.status + ".text") == (line + "\r\n; scratch\n").encode(),
                  timeout=WINE_TIMEOUT, what="the include line at the editor's caret")
+
+    def test_include_lines_relative_to_the_ides_source_with_backslashes_or_on_another_drive(self):
+        # The IDE's copy of its source includes Net.pbi at line 2, relative to its folder beside the library.
+        source_folder = os.path.join(self.folder, "src")
+        os.makedirs(source_folder)
+        copy = os.path.join(self.folder, "PB_EditorOutput.pb")
+        with open(copy, "wb") as f:
+            f.write(b"; main\r\nXIncludeFile \"..\\library\\Net.pbi\"\r\n")
+        absolute = 'XIncludeFile "%s\\Net.pbi"' % windows_path(self.library)
+        rows = [("the same drive", windows_path(source_folder) + "\\", 'XIncludeFile "..\\library\\Net.pbi"'),
+                ("another drive", "C:\\src\\", absolute)]
+        for name, folder, line in rows:
+            with self.subTest(name):
+                with open(self.settings, "wb") as f:
+                    f.write(b"OnDoubleclick = 2\r\nIncludePaths = 1\r\nTreeListGadgetState = 0\r\n")
+                proc, window = self.start_quillbox("--ide-source", windows_path(copy), "--ide-folder", folder)
+                run("xdotool", "key", "ctrl+c")
+                wait_for(lambda: self.wine.clipboard_text().rstrip("\r\n") == line, timeout=WINE_TIMEOUT,
+                         what="%s on the clipboard, not %r" % (line, self.wine.clipboard_text()))
+                if name == "another drive":
+                    run("xdotool", "key", "Escape")
+                    self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+                    continue
+                # The copy names Net.pbi relative to its folder, with backslashes: a paste asks first.
+                run("xdotool", "key", "Return")  # the double-click action on the selected entry
+                question = wait_for(lambda: next((w for w in windows("^Quillbox$") if w != window), None),
+                                    timeout=WINE_TIMEOUT, what="the question about a second include")
+                wait_for(lambda: focused_window() == question, timeout=WINE_TIMEOUT, what="the question in front")
+                run("xdotool", "key", "y")
+                self.assertEqual(proc.wait(timeout=WINE_TIMEOUT), 0)
+                wait_for(lambda: read_or_none(self.status + ".text") == (line + "\r\n; scratch\n").encode(),
+                         timeout=WINE_TIMEOUT, what="the relative include line at the editor's caret")
 
     def test_the_keys_and_escape_hands_the_ide_back(self):
         with open(self.settings, "wb") as f:
