@@ -169,14 +169,16 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const
     const int item = ItemIndex(index);
     switch (role) {
     case Qt::DisplayRole: return Item(item).deeperLeftOut ? DisplayName(item) + kDeeperLeftOut : DisplayName(item);
-    case Qt::ToolTipRole: return Item(item).deeperLeftOut ? QVariant(kDeeperLeftOutWhy) : QVariant();
     case Qt::DecorationRole: {
         if (!Item(item).isFolder && IncludedLine(Item(item).path) > 0)
             return IncludedIcon();
         const QIcon& icon = Item(item).isFolder ? folderIcon_ : sourceIcon_;
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    case Qt::ToolTipRole: return Item(item).isFolder ? QVariant() : ToolTip(Item(item).path);
+    case Qt::ToolTipRole:
+        if (Item(item).deeperLeftOut)
+            return kDeeperLeftOutWhy;
+        return Item(item).isFolder ? QVariant() : ToolTip(Item(item).path);
     default: return {};
     }
 }

@@ -95,7 +95,7 @@ struct Scene {
     // The IDE's copy of its source, with its selection and its folder.
     void UseIdeSource(const QByteArray& text, const std::string& selection, const std::string& folder = {})
     {
-        const QString path = home.path() + "/PB_EditorOutput.pb";
+        const QString path = qEnvironmentVariable("HOME") + "/PB_EditorOutput.pb";
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
