@@ -51,6 +51,13 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The same file with the same content, as far as stamps tell, whatever name it
+// has now: renaming a file moves its change time, so that is left out.
+inline bool SameFileAndContent(const FileStamp& a, const FileStamp& b)
+{
+    return a.size == b.size && a.modifiedNs == b.modifiedNs && a.inode == b.inode;
+}
+
 // The stamp of a regular file (symbolic links followed); false for anything else.
 bool RegularFileStamp(const std::string& path, FileStamp& stamp);
 

@@ -66,7 +66,8 @@ public:
     // expected, with bytes: written to a new file in this folder and renamed
     // over it, so that name holds the old content or the new one, complete,
     // and keeps its permissions (and, where allowed, its owner). A link, a
-    // read-only file or another file by now is refused. Whatever fails, no
+    // read-only file or another file by now is refused (the pair's rename
+    // before it moves only the change time). Whatever fails, no
     // temporary file stays behind. A file with other hard links is refused
     // too: the new file would part from them.
     bool ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const;

@@ -167,7 +167,8 @@ bool FolderHandle::ReadFile(const std::string& name, std::size_t limit, std::str
 bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expected, std::string_view bytes) const
 {
     const EntryStatus status = Status(name);
-    if (status.kind != EntryKind::File || status.readOnly || status.shared || !(status.stamp == expected))
+    if (status.kind != EntryKind::File || status.readOnly || status.shared
+        || !SameFileAndContent(status.stamp, expected))
         return false;
     // WriteFileAtomically writes beside the file and removes its temporary
     // file on any failure.

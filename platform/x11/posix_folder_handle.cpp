@@ -294,7 +294,7 @@ bool FolderHandle::ReplaceContent(const std::string& name, const FileStamp& expe
     const int folder = Fd(native_);
     struct stat old {};
     if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode)
-        || (old.st_mode & S_IWUSR) == 0 || old.st_nlink > 1 || !(posix::StampOf(old) == expected))
+        || (old.st_mode & S_IWUSR) == 0 || old.st_nlink > 1 || !SameFileAndContent(posix::StampOf(old), expected))
         return false;
     std::string temp;
     if (!WriteTemporary(folder, bytes, old, name, temp))
