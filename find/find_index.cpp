@@ -38,6 +38,29 @@ struct Known {
     bool mine = false;
 };
 
+// One entry: from before where its files' stamps, taken (source and
+// example; nullptr when none were taken), say it may be, else read anew.
+IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
+                       char& reused)
+{
+    if (before.entry != nullptr && before.entry->path != path)
+        before = {};
+    IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
+                                                    std::move(before.entry->lowerPath),
+                                                    before.entry->lowerNameStart,
+                                                    {},
+                                                    {}}
+                                     : EntryOfPath(root, path);
+    bool sourceReused = false;
+    bool exampleReused = false;
+    entry.source =
+        ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused);
+    entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
+                                before.entry ? &before.entry->example : nullptr, exampleReused);
+    reused = sourceReused && exampleReused;
+    return entry;
+}
+
 // Entries a thread takes at once: about a folder's worth, so that the
 // stamps of one folder are taken by one thread with the folder held open.
 constexpr std::size_t kChunk = 16;
@@ -46,11 +69,12 @@ constexpr std::size_t kChunk = 16;
 // Without open, nothing is known and every file is read. With it, the same
 // threads first take the stamps of every entry and example, folder by folder,
 // while the calling thread runs open, which readies known and says whether it
-// knows anything. reused[i] is set when the entry came whole from there.
+// knows anything. reused[i] is set when the entry came whole from there;
+// read, when given, counts the entries done.
 template <typename KnownOf>
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
                                 const std::atomic<bool>& cancel, const std::function<bool()>& open,
-                                const KnownOf& known, std::vector<char>& reused)
+                                const KnownOf& known, std::vector<char>& reused, std::atomic<std::size_t>* read)
 {
     std::vector<IndexedEntry> entries;
     reused.assign(paths.size(), 0);
@@ -98,25 +122,10 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
             for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
                 if (cancel.load(std::memory_order_relaxed))
                     return;
-                Known before = anyKnown ? known(i, scratch) : Known{};
-                if (before.entry != nullptr && before.entry->path != paths[i])
-                    before = {};
-                IndexedEntry entry = before.mine ? IndexedEntry{std::move(before.entry->path),
-                                                                std::move(before.entry->lowerPath),
-                                                                before.entry->lowerNameStart,
-                                                                {},
-                                                                {}}
-                                                 : EntryOfPath(root, paths[i]);
-                const platform::FileStamp* taken = anyKnown ? &stamps[2 * i] : nullptr;
-                bool sourceReused = false;
-                bool exampleReused = false;
-                entry.source = ReadOrReuse([&] { return paths[i]; }, taken,
-                                           before.entry ? &before.entry->source : nullptr, sourceReused);
-                entry.example =
-                    ReadOrReuse([&] { return library::ExampleFileOf(paths[i]); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused);
-                entries[i] = std::move(entry);
-                reused[i] = sourceReused && exampleReused;
+                entries[i] = ReadEntry(root, paths[i], anyKnown ? known(i, scratch) : Known{},
+                                       anyKnown ? &stamps[2 * i] : nullptr, reused[i]);
+                if (read != nullptr)
+                    read->fetch_add(1, std::memory_order_relaxed);
             }
         }
     };
@@ -136,10 +145,11 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::atomic<bool>& cancel, std::vector<char>& reused)
+                                     const std::atomic<bool>& cancel, std::vector<char>& reused,
+                                     std::atomic<std::size_t>* read = nullptr)
 {
     return Build(
-        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused);
+        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused, read);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -180,15 +190,16 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
             const auto found = byPath.find(paths[i]);
             return found != byPath.end() ? Known{found->second, false} : Known{};
         },
-        reused);
+        reused, nullptr);
 }
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                             const std::string& cacheFile, const std::atomic<bool>& cancel)
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel,
+                                             std::atomic<std::size_t>* read)
 {
     std::vector<char> reused;
     if (cacheFile.empty()) {
-        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused);
+        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused, read);
         DropPaths(entries);
         return entries;
     }
@@ -237,9 +248,9 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
             }
             return Known{&scratch, true};
         },
-        reused);
+        reused, read);
     if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
-        entries = BuildFresh(root, paths, cancel, reused);
+        entries = BuildFresh(root, paths, cancel, reused, read);
     if (cancel.load())
         return entries;
     const bool same = sameOrder && !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
@@ -249,12 +260,11 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
     return entries;
 }
 
-std::vector<Match> FindIndex::Find(std::string_view query)
+std::vector<Match> FindIndex::Find(const Query& query)
 {
-    std::vector<std::string> terms = QueryTerms(query);
-    const bool narrows = Narrows(lastTerms_, terms);
+    const bool narrows = Narrows(lastTerms_, query.terms);
     std::vector<Match> matches = FindMatches(entries_, query, textReady_, narrows ? &lastMatches_ : nullptr);
-    lastTerms_ = std::move(terms);
+    lastTerms_ = query.terms;
     lastMatches_.clear();
     for (const Match& m : matches)
         lastMatches_.push_back(m.entry);
@@ -293,8 +303,10 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_] {
-        auto built = std::make_shared<std::vector<IndexedEntry>>(LoadOrBuildEntries(root, paths, cacheFile, *cancel));
+    read_ = std::make_shared<std::atomic<std::size_t>>(0);
+    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_, read = read_] {
+        auto built = std::make_shared<std::vector<IndexedEntry>>(
+            LoadOrBuildEntries(root, paths, cacheFile, *cancel, read.get()));
         if (cancel->load())
             return;
         // Delivered on the GUI thread; dropped with this object if it goes first.

@@ -22,9 +22,11 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
 // BuildEntries with the cache file: what it holds for this library is
 // reused, and it is written anew (atomically) when anything differs. An
 // empty cacheFile, or one that cannot be read or written, means no cache.
-// The entries come back without their paths: entry i is paths[i].
+// The entries come back without their paths: entry i is paths[i]. read,
+// when given, counts the entries read so far.
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                             const std::string& cacheFile, const std::atomic<bool>& cancel);
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel,
+                                             std::atomic<std::size_t>* read = nullptr);
 
 class FindIndex final : public QObject {
     Q_OBJECT
@@ -37,9 +39,11 @@ public:
     // cacheFolder "" keeps no cache.
     void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
     bool TextReady() const { return textReady_; }
+    // How many entries have been read for the text that is not ready yet.
+    std::size_t EntriesRead() const { return read_ ? read_->load(std::memory_order_relaxed) : 0; }
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
     // Each query that narrows the one before is tried only on its matches.
-    std::vector<Match> Find(std::string_view query);
+    std::vector<Match> Find(const Query& query);
 
 Q_SIGNALS:
     void Ready();
@@ -53,6 +57,7 @@ private:
     std::vector<int> lastMatches_; // ascending
     std::unique_ptr<std::thread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<std::atomic<std::size_t>> read_;
 };
 
 } // namespace find

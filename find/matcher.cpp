@@ -67,15 +67,25 @@ bool TextContains(const FileRecord& file, std::string_view term)
     return false;
 }
 
-MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes,
-                   bool withText)
+// How one term matched one entry, and the declaration it names there, if any.
+struct TermMatch {
+    MatchKind kind = MatchKind::None;
+    const FileRecord* file = nullptr;
+    const DeclaredName* declared = nullptr;
+    bool exact = false; // the declared name is the term
+};
+
+// The first declaration of the term in the entry's files: the first exact
+// name, or else the first that starts with the term. mayHold tells for each
+// file whether its filter lets the term through.
+TermMatch DeclarationOf(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes,
+                        bool (&mayHold)[2])
 {
     // A declared name stands in its text, so a text whose filter rules the
     // term out declares no name that starts with it either: its names, which
     // lie all over the text, need not be touched.
     const FileRecord* const files[] = {&entry.source, &entry.example};
-    bool mayHold[2];
-    MatchKind best = MatchKind::None;
+    TermMatch prefix;
     for (int f = 0; f < 2; ++f) {
         const FileRecord& file = *files[f];
         const std::string_view text = file.LowerText();
@@ -86,43 +96,104 @@ MatchKind MatchOne(const IndexedEntry& entry, std::string_view term, const Trigr
             // Most names differ from the term in their first byte: that is looked at before any call.
             if (d.length < term.size() || (!term.empty() && text[d.At()] != term[0]))
                 continue;
-            const std::string_view name = file.NameOf(d);
-            if (!StartsWith(name, term))
+            if (!StartsWith(file.NameOf(d), term))
                 continue;
-            if (name.size() == term.size())
-                return MatchKind::DeclaredName;
-            best = MatchKind::DeclaredPrefix;
+            if (d.length == term.size())
+                return {MatchKind::DeclaredName, &file, &d, true};
+            if (prefix.declared == nullptr)
+                prefix = {MatchKind::DeclaredPrefix, &file, &d, false};
         }
     }
-    if (best != MatchKind::None)
-        return best;
+    return prefix;
+}
+
+// The entry's file name is the term, with its extension or without.
+bool IsFileName(const IndexedEntry& entry, std::string_view term)
+{
+    const std::string_view name = std::string_view(entry.lowerPath).substr(entry.lowerNameStart);
+    return name == term
+        || (StartsWith(name, term) && name.size() > term.size() && name[term.size()] == '.'
+            && name.find('.', term.size() + 1) == std::string_view::npos);
+}
+
+TermMatch MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes,
+                   bool withText)
+{
+    bool mayHold[2];
+    TermMatch match = DeclarationOf(entry, term, hashes, mayHold);
+    if (match.exact)
+        return match;
+    if (IsFileName(entry, term)) {
+        match.kind = MatchKind::FileName;
+        return match;
+    }
+    if (match.kind != MatchKind::None)
+        return match;
     if (StartsWith(std::string_view(entry.lowerPath).substr(entry.lowerNameStart), term))
-        return MatchKind::FileNamePrefix;
-    if (FuzzyContains(entry.lowerPath, term))
-        return MatchKind::Path;
-    if (withText
-        && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
-        return MatchKind::Text;
-    return MatchKind::None;
+        match.kind = MatchKind::FileNamePrefix;
+    else if (FuzzyContains(entry.lowerPath, term))
+        match.kind = MatchKind::Path;
+    else if (withText
+             && ((mayHold[0] && TextContains(entry.source, term)) || (mayHold[1] && TextContains(entry.example, term))))
+        match.kind = MatchKind::Text;
+    return match;
+}
+
+// The entry's match of every term, or false when a term does not match.
+bool MatchEntry(const IndexedEntry& entry, const Query& query, bool withText, Match& match)
+{
+    TermMatch marked;
+    for (std::size_t t = 0; t < query.terms.size(); ++t) {
+        const TermMatch one = MatchOne(entry, query.terms[t], query.hashes[t], withText);
+        if (one.kind == MatchKind::None)
+            return false;
+        if (t == 0)
+            match.first = one.kind;
+        match.score += RankOf(one.kind);
+        match.fileNames += one.kind == MatchKind::FileName ? 1 : 0;
+        if (one.declared != nullptr && (marked.declared == nullptr || (one.exact && !marked.exact))) {
+            marked = one;
+            match.term = static_cast<int>(t);
+        }
+    }
+    if (marked.declared != nullptr) {
+        match.line = marked.file->LineOf(*marked.declared);
+        match.inExample = marked.file == &entry.example;
+    }
+    return true;
 }
 
 } // namespace
 
-std::vector<std::string> QueryTerms(std::string_view query)
+int RankOf(MatchKind kind)
 {
-    std::vector<std::string> terms;
+    switch (kind) {
+    case MatchKind::DeclaredName:
+    case MatchKind::FileName: return 0;
+    case MatchKind::DeclaredPrefix: return 1;
+    case MatchKind::FileNamePrefix: return 2;
+    case MatchKind::Path: return 3;
+    case MatchKind::Text: return 4;
+    case MatchKind::None: break;
+    }
+    return 5;
+}
+
+Query::Query(std::string_view text)
+{
     std::size_t i = 0;
-    while (i < query.size()) {
-        while (i < query.size() && (query[i] == ' ' || query[i] == '\t'))
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
             ++i;
         std::size_t end = i;
-        while (end < query.size() && query[end] != ' ' && query[end] != '\t')
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
             ++end;
-        if (end > i)
-            terms.push_back(LowerText(query.substr(i, end - i)));
+        if (end > i) {
+            terms.push_back(LowerText(text.substr(i, end - i)));
+            hashes.push_back(TrigramFilter::HashesOf(terms.back()));
+        }
         i = end;
     }
-    return terms;
 }
 
 bool FuzzyContains(std::string_view text, std::string_view term)
@@ -140,11 +211,6 @@ bool FuzzyContains(std::string_view text, std::string_view term)
     return true;
 }
 
-MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText)
-{
-    return MatchOne(entry, term, TrigramFilter::HashesOf(term), withText);
-}
-
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
 {
     if (earlier.empty() || later.size() < earlier.size())
@@ -156,33 +222,18 @@ bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::str
     return true;
 }
 
-std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText,
+std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, const Query& query, bool withText,
                                const std::vector<int>* candidates)
 {
-    const std::vector<std::string> terms = QueryTerms(query);
     std::vector<Match> matches;
-    if (terms.empty())
+    if (query.terms.empty())
         return matches;
-    std::vector<TrigramFilter::TermHashes> hashes;
-    for (const std::string& term : terms)
-        hashes.push_back(TrigramFilter::HashesOf(term));
     const std::size_t count = candidates ? candidates->size() : entries.size();
     const auto matchRange = [&](std::size_t from, std::size_t to, std::vector<Match>& out) {
         for (std::size_t k = from; k < to; ++k) {
             const std::size_t i = candidates ? static_cast<std::size_t>((*candidates)[k]) : k;
-            Match match{static_cast<int>(i), 0, MatchKind::None};
-            bool all = true;
-            for (std::size_t t = 0; t < terms.size(); ++t) {
-                const MatchKind kind = MatchOne(entries[i], terms[t], hashes[t], withText);
-                if (kind == MatchKind::None) {
-                    all = false;
-                    break;
-                }
-                if (t == 0)
-                    match.first = kind;
-                match.score += static_cast<int>(kind);
-            }
-            if (all)
+            Match match{static_cast<int>(i)};
+            if (MatchEntry(entries[i], query, withText, match))
                 out.push_back(match);
         }
     };
@@ -197,7 +248,9 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::st
         for (const std::vector<Match>& part : found)
             matches.insert(matches.end(), part.begin(), part.end());
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.score < b.score; });
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        return a.score != b.score ? a.score < b.score : a.fileNames > b.fileNames;
+    });
     return matches;
 }
 

@@ -10,26 +10,43 @@
 namespace find {
 
 // How well one term matches one entry, best first.
-enum class MatchKind : int { DeclaredName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
+enum class MatchKind : int { DeclaredName, FileName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
+
+// What a kind adds to a match's score: a declared name and the entry's own
+// file name rank alike.
+int RankOf(MatchKind kind);
+
+// A query as typed, split at blanks, each term lowered and hashed for the
+// text filters: done once for each text typed. Any text makes one.
+struct Query {
+    Query(std::string_view text);
+    Query(const char* text) : Query(std::string_view(text)) {}
+    Query(const std::string& text) : Query(std::string_view(text)) {}
+
+    std::vector<std::string> terms; // empty for a blank query
+    std::vector<TrigramFilter::TermHashes> hashes;
+};
 
 struct Match {
     int entry = 0;                     // into the entries given
-    int score = 0;                     // the sum over the terms of their MatchKind: lower is better
+    int score = 0;                     // the sum over the terms of their RankOf: lower is better
     MatchKind first = MatchKind::None; // how the first term matched
+    int fileNames = 0;                 // terms that are the entry's file name: these go first among equal scores
+    // Where the preview marks the match: a declaration of one of the terms
+    // (an exact name before a prefix, the earlier term first), on this line
+    // of the entry's source or of its example; -1 when no term is declared.
+    int line = -1;
+    bool inExample = false;
+    int term = 0; // the term declared there, or the first
 };
-
-// The query split at blanks, each term lower-cased; empty for a blank query.
-std::vector<std::string> QueryTerms(std::string_view query);
 
 // True when the term's characters occur in text in their order.
 bool FuzzyContains(std::string_view text, std::string_view term);
 
-// How the term matches the entry; texts are searched only when withText is set.
-MatchKind MatchTerm(const IndexedEntry& entry, std::string_view term, bool withText);
-
 // Every entry that each term matches, best first; equal scores keep the
-// entries' order. With candidates (entry numbers, ascending), only those are tried.
-std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, std::string_view query, bool withText,
+// entries' order. Texts are searched only when withText is set. With
+// candidates (entry numbers, ascending), only those are tried.
+std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, const Query& query, bool withText,
                                const std::vector<int>* candidates = nullptr);
 
 // True when every entry that later matches also matches earlier: each term
