@@ -131,15 +131,21 @@ void FindField::BuildIndex()
     library::LibraryModel* model = ModelOf(window_.Tree().Control());
     entryItems_.clear();
     std::vector<std::string> paths;
+    std::vector<std::string> oddExamples;
     if (model != nullptr) {
         for (int i = 0; i < model->ItemCount(); ++i) {
-            if (!model->Item(i).isFolder) {
+            const library::LibraryItem& item = model->Item(i);
+            if (!item.isFolder) {
                 entryItems_.push_back(i);
-                paths.push_back(model->Item(i).path);
+                paths.push_back(item.path);
+                if (!item.oddExample.empty()) {
+                    oddExamples.resize(paths.size());
+                    oddExamples.back() = item.oddExample;
+                }
             }
         }
     }
-    index_.Rebuild(window_.Tree().GetRootFolder(), paths, platform::CacheFolder());
+    index_.Rebuild(window_.Tree().GetRootFolder(), paths, platform::CacheFolder(), oddExamples);
 }
 
 QString FindField::Text() const

@@ -38,10 +38,23 @@ struct Known {
     bool mine = false;
 };
 
+// The example of each entry: where ExampleFileOf puts it, unless odd names another.
+struct ExamplePaths {
+    const std::vector<std::string>& paths;
+    const std::vector<std::string>* odd = nullptr;
+
+    std::string operator()(std::size_t i) const
+    {
+        return odd != nullptr && i < odd->size() && !(*odd)[i].empty() ? (*odd)[i] : library::ExampleFileOf(paths[i]);
+    }
+};
+
 // One entry: from before where its files' stamps, taken (source and
 // example; nullptr when none were taken), say it may be, else read anew.
-IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
-                       char& reused)
+// example() makes the example's path.
+template <typename ExampleOf>
+IndexedEntry ReadEntry(const std::string& root, const std::string& path, const ExampleOf& example, Known before,
+                       const platform::FileStamp* taken, char& reused)
 {
     if (before.entry != nullptr && before.entry->path != path)
         before = {};
@@ -55,8 +68,8 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
     bool exampleReused = false;
     entry.source =
         ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr, sourceReused);
-    entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
-                                before.entry ? &before.entry->example : nullptr, exampleReused);
+    entry.example = ReadOrReuse(example, taken ? taken + 1 : nullptr, before.entry ? &before.entry->example : nullptr,
+                                exampleReused);
     reused = sourceReused && exampleReused;
     return entry;
 }
@@ -73,8 +86,9 @@ constexpr std::size_t kChunk = 16;
 // read, when given, counts the entries done.
 template <typename KnownOf>
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const std::function<bool()>& open,
-                                const KnownOf& known, std::vector<char>& reused, std::atomic<std::size_t>* read)
+                                const ExamplePaths& examples, const std::atomic<bool>& cancel,
+                                const std::function<bool()>& open, const KnownOf& known, std::vector<char>& reused,
+                                std::atomic<std::size_t>* read)
 {
     std::vector<IndexedEntry> entries;
     reused.assign(paths.size(), 0);
@@ -97,7 +111,7 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
             for (std::size_t i = c * kChunk; i < std::min(paths.size(), (c + 1) * kChunk); ++i) {
                 if (!stamper.Stamp(paths[i], stamps[2 * i]))
                     stamps[2 * i] = {};
-                if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
+                if (!stamper.Stamp(examples(i), stamps[2 * i + 1]))
                     stamps[2 * i + 1] = {};
             }
             unstamped.CountDown();
@@ -122,8 +136,9 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
             for (std::size_t i = from; i < std::min(paths.size(), from + kChunk); ++i) {
                 if (cancel.load(std::memory_order_relaxed))
                     return;
-                entries[i] = ReadEntry(root, paths[i], anyKnown ? known(i, scratch) : Known{},
-                                       anyKnown ? &stamps[2 * i] : nullptr, reused[i]);
+                entries[i] = ReadEntry(
+                    root, paths[i], [&] { return examples(i); }, anyKnown ? known(i, scratch) : Known{},
+                    anyKnown ? &stamps[2 * i] : nullptr, reused[i]);
                 if (read != nullptr)
                     read->fetch_add(1, std::memory_order_relaxed);
             }
@@ -145,11 +160,11 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::atomic<bool>& cancel, std::vector<char>& reused,
-                                     std::atomic<std::size_t>* read = nullptr)
+                                     const ExamplePaths& examples, const std::atomic<bool>& cancel,
+                                     std::vector<char>& reused, std::atomic<std::size_t>* read = nullptr)
 {
     return Build(
-        root, paths, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused, read);
+        root, paths, examples, cancel, {}, [](std::size_t, IndexedEntry&) { return Known{}; }, reused, read);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -166,8 +181,9 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                                        const std::atomic<bool>& cancel, std::vector<IndexedEntry>* cached)
 {
     std::vector<char> reused;
+    const ExamplePaths examples{paths};
     if (cached == nullptr)
-        return BuildFresh(root, paths, cancel, reused);
+        return BuildFresh(root, paths, examples, cancel, reused);
     bool sameOrder = false;
     std::unordered_map<std::string_view, IndexedEntry*> byPath;
     const auto open = [&] {
@@ -183,7 +199,7 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
     };
     // Only an entry in its own place may give up its path: the lookup compares against the others'.
     return Build(
-        root, paths, cancel, open,
+        root, paths, examples, cancel, open,
         [&](std::size_t i, IndexedEntry&) {
             if (sameOrder)
                 return Known{&(*cached)[i], true};
@@ -195,11 +211,13 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel,
-                                             std::atomic<std::size_t>* read)
+                                             std::atomic<std::size_t>* read,
+                                             const std::vector<std::string>* oddExamples)
 {
     std::vector<char> reused;
+    const ExamplePaths examples{paths, oddExamples};
     if (cacheFile.empty()) {
-        std::vector<IndexedEntry> entries = BuildFresh(root, paths, cancel, reused, read);
+        std::vector<IndexedEntry> entries = BuildFresh(root, paths, examples, cancel, reused, read);
         DropPaths(entries);
         return entries;
     }
@@ -236,7 +254,7 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
         return true;
     };
     std::vector<IndexedEntry> entries = Build(
-        root, paths, cancel, open,
+        root, paths, examples, cancel, open,
         [&](std::size_t i, IndexedEntry& scratch) {
             if (!sameOrder) {
                 const auto found = byPath.find(paths[i]);
@@ -250,7 +268,7 @@ std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std:
         },
         reused, read);
     if (sameOrder && broken) // whole and ours, yet not readable: trusted in nothing
-        entries = BuildFresh(root, paths, cancel, reused, read);
+        entries = BuildFresh(root, paths, examples, cancel, reused, read);
     if (cancel.load())
         return entries;
     const bool same = sameOrder && !broken && std::all_of(reused.begin(), reused.end(), [](char r) { return r != 0; });
@@ -289,7 +307,8 @@ void FindIndex::StopWorker()
     cancel_.reset();
 }
 
-void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder)
+void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder,
+                        const std::vector<std::string>& oddExamples)
 {
     StopWorker();
     entries_.clear();
@@ -304,25 +323,26 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
     read_ = std::make_shared<std::atomic<std::size_t>>(0);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFile, cancel = cancel_, read = read_] {
-        auto built = std::make_shared<std::vector<IndexedEntry>>(
-            LoadOrBuildEntries(root, paths, cacheFile, *cancel, read.get()));
-        if (cancel->load())
-            return;
-        // Delivered on the GUI thread; dropped with this object if it goes first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, built, cancel] {
-                if (cancel->load() || cancel != cancel_)
-                    return;
-                entries_ = std::move(*built);
-                textReady_ = true;
-                lastTerms_.clear(); // the text may match where the names did not
-                lastMatches_.clear();
-                Q_EMIT Ready();
-            },
-            Qt::QueuedConnection);
-    });
+    worker_ =
+        std::make_unique<std::thread>([this, root, paths, oddExamples, cacheFile, cancel = cancel_, read = read_] {
+            auto built = std::make_shared<std::vector<IndexedEntry>>(
+                LoadOrBuildEntries(root, paths, cacheFile, *cancel, read.get(), &oddExamples));
+            if (cancel->load())
+                return;
+            // Delivered on the GUI thread; dropped with this object if it goes first.
+            QMetaObject::invokeMethod(
+                this,
+                [this, built, cancel] {
+                    if (cancel->load() || cancel != cancel_)
+                        return;
+                    entries_ = std::move(*built);
+                    textReady_ = true;
+                    lastTerms_.clear(); // the text may match where the names did not
+                    lastMatches_.clear();
+                    Q_EMIT Ready();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace find

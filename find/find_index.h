@@ -23,10 +23,12 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
 // reused, and it is written anew (atomically) when anything differs. An
 // empty cacheFile, or one that cannot be read or written, means no cache.
 // The entries come back without their paths: entry i is paths[i]. read,
-// when given, counts the entries read so far.
+// when given, counts the entries read so far. An entry's example is named as
+// ExampleFileOf names it, unless oddExamples holds another name for it.
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
                                              const std::string& cacheFile, const std::atomic<bool>& cancel,
-                                             std::atomic<std::size_t>* read = nullptr);
+                                             std::atomic<std::size_t>* read = nullptr,
+                                             const std::vector<std::string>* oddExamples = nullptr);
 
 class FindIndex final : public QObject {
     Q_OBJECT
@@ -36,8 +38,10 @@ public:
 
     // Starts over for these entries: paths match at once, declarations and
     // text once TextReady.
-    // cacheFolder "" keeps no cache.
-    void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
+    // cacheFolder "" keeps no cache. oddExamples[i], where not empty, is
+    // entry i's example, which ExampleFileOf does not name.
+    void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {},
+                 const std::vector<std::string>& oddExamples = {});
     bool TextReady() const { return textReady_; }
     // How many entries have been read for the text that is not ready yet.
     std::size_t EntriesRead() const { return read_ ? read_->load(std::memory_order_relaxed) : 0; }

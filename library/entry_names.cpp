@@ -53,6 +53,33 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord)
     return true;
 }
 
+// A source's name taken apart: an example's base name ends in "_example",
+// in any case, which is cut off here.
+struct PairedName {
+    std::string_view base;
+    std::string_view extension;
+    bool isExample = false;
+};
+
+// False for a name whose extension is not pb, pbi or pbp (in any case).
+bool SplitPairedName(std::string_view fileName, const FileNameRules& rules, PairedName& name)
+{
+    name.extension = ExtensionView(fileName, rules);
+    if (!EqualsIgnoringCase(name.extension, "pb") && !EqualsIgnoringCase(name.extension, "pbi")
+        && !EqualsIgnoringCase(name.extension, "pbp"))
+        return false;
+    // The base name as GetBaseName cuts it.
+    const std::string_view file = FilePartView(fileName, rules);
+    const std::size_t cut = name.extension.size() + 1;
+    name.base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
+    constexpr std::string_view kSuffix = "_example";
+    name.isExample = name.base.size() >= kSuffix.size()
+        && EqualsIgnoringCase(name.base.substr(name.base.size() - kSuffix.size()), kSuffix);
+    if (name.isExample)
+        name.base.remove_suffix(kSuffix.size());
+    return true;
+}
+
 } // namespace
 
 std::string FilePart(std::string_view path, const FileNameRules& rules)
@@ -85,16 +112,20 @@ std::string GetBaseName(std::string_view path, const FileNameRules& rules)
 bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
 {
     // Called for every file of the library: views only, nothing allocated.
-    const std::string_view extension = ExtensionView(fileName, rules);
-    if (!EqualsIgnoringCase(extension, "pb") && !EqualsIgnoringCase(extension, "pbi")
-        && !EqualsIgnoringCase(extension, "pbp"))
+    PairedName name;
+    return SplitPairedName(fileName, rules, name) && !name.isExample;
+}
+
+bool PairingKeyOf(std::string_view fileName, std::string& key, bool& isExample, const FileNameRules& rules)
+{
+    PairedName name;
+    if (!SplitPairedName(fileName, rules, name))
         return false;
-    // The base name as GetBaseName cuts it.
-    const std::string_view file = FilePartView(fileName, rules);
-    const std::size_t cut = extension.size() + 1;
-    const std::string_view base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
-    const std::string_view tail = base.substr(base.size() > 8 ? base.size() - 8 : 0);
-    return !EqualsIgnoringCase(tail, "_example");
+    isExample = name.isExample;
+    key.assign(name.base).push_back('.');
+    for (const char c : name.extension)
+        key.push_back(AsciiLower(c));
+    return true;
 }
 
 std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules)

@@ -20,7 +20,14 @@ std::string ExtensionOf(std::string_view path, const FileNameRules& rules = plat
 std::string GetBaseName(std::string_view path, const FileNameRules& rules = platform::NativeFileNameRules());
 // A name shown in the tree: extension pb, pbi or pbp and not an example file.
 bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules = platform::NativeFileNameRules());
-// Folder part + base name + "_Example." + the extension as spelled.
+// The name an entry shares with its examples, by the rule that hides
+// examples from the tree: the base name with "_example" (in any case) cut
+// from an example's, a dot, and the extension in lower case. False for a
+// name that is neither entry nor example.
+bool PairingKeyOf(std::string_view fileName, std::string& key, bool& isExample,
+                  const FileNameRules& rules = platform::NativeFileNameRules());
+// Folder part + base name + "_Example." + the extension as spelled: the
+// example's name where it is spelled exactly, and a new example's.
 std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules = platform::NativeFileNameRules());
 
 } // namespace library

@@ -15,6 +15,9 @@ struct LibraryItem {
     std::uint32_t nameLength = 0;
     std::int32_t level = 0;
     bool isFolder = false;
+    // An entry's example where it is not spelled as ExampleFileOf spells it
+    // ("_example" on a file system that tells case apart); "" otherwise.
+    std::string oddExample;
     // Filled by FinishItems: the tree shape, so that every model call is O(1).
     std::int32_t parent = -1;
     std::int32_t row = 0;

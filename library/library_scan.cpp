@@ -5,6 +5,7 @@
 #include "platform/directory_listing.h"
 #include "platform/path_separator.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace library {
@@ -31,6 +32,7 @@ public:
             }
             listing.ReadNames(names);
         }
+        PairExamples(names);
         for (const platform::ListedName& entry : names) {
             const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
             if (entry.isFolder) {
@@ -44,13 +46,46 @@ public:
                 path.reserve(folder.size() + entry.name.size());
                 path.append(folder).append(entry.name);
                 items_.push_back(MakeLibraryItem(std::move(path), nameLength, level, false));
+                items_.back().oddExample = OddExampleOf(folder, entry.name);
             }
         }
         names_[depth] = std::move(names);
     }
 
 private:
+    // The examples among a folder's names, by the key they share with their
+    // entry, the first in listing order of each; and their names.
+    void PairExamples(const std::vector<platform::ListedName>& names)
+    {
+        examples_.clear();
+        exampleNames_.clear();
+        std::string key;
+        bool isExample = false;
+        for (const platform::ListedName& entry : names) {
+            if (!entry.isFolder && PairingKeyOf(entry.name, key, isExample) && isExample) {
+                examples_.emplace(key, entry.name);
+                exampleNames_.insert(entry.name);
+            }
+        }
+    }
+
+    // An example spelled exactly wins; any other that hiding takes for the
+    // entry's is its example too.
+    std::string OddExampleOf(const std::string& folder, const std::string& entryName) const
+    {
+        if (examples_.empty() || exampleNames_.contains(FilePart(ExampleFileOf(entryName))))
+            return {};
+        std::string key;
+        bool isExample = false;
+        if (!PairingKeyOf(entryName, key, isExample))
+            return {};
+        const auto found = examples_.find(key);
+        return found == examples_.end() ? std::string() : folder + found->second;
+    }
+
     std::vector<LibraryItem>& items_;
+    std::unordered_map<std::string, std::string> examples_;
+    std::unordered_set<std::string> exampleNames_;
     std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
     std::vector<std::vector<platform::ListedName>> names_;
 };

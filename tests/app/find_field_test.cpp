@@ -201,7 +201,8 @@ TEST(FindField, ThePreviewMarksTheDeclarationOnItsOwnPage)
     s.Write("Sub/Deep/E.pb",
             "Structure DialogObjectData\r\nEndStructure\r\nInterface DialogObject\r\nEndInterface\r\n");
     s.Write("Sub/Deep/F.pb", "; the example declares it\r\n");
-    s.Write("Sub/Deep/F_Example.pb", "\r\nProcedure OnlyInTheExample()\r\nEndProcedure\r\n");
+    // Spelled as the tree hides it, not as a new example is named: its names are found all the same.
+    s.Write("Sub/Deep/F_example.pb", "\r\nProcedure OnlyInTheExample()\r\nEndProcedure\r\n");
     QSignalSpy ready(&s.field->Index(), &find::FindIndex::Ready);
     s.window->Tree().Refresh();
     ASSERT_TRUE(ready.wait(10000));

@@ -107,6 +107,32 @@ TEST(EntryNames, EntriesAndExamples)
         EXPECT_EQ(library::ExampleFileOf(c.input), c.expected) << c.name;
 }
 
+// An example and its entry share a key, by the same rule that hides examples.
+TEST(EntryNames, ExamplesShareTheirEntrysKey)
+{
+    const struct {
+        const char* name;
+        const char* key; // "" when the name is neither entry nor example
+        bool isExample;
+    } cases[] = {
+        {"HighlightingDll.pb", "HighlightingDll.pb", false},
+        {"HighlightingDll_example.pb", "HighlightingDll.pb", true},
+        {"HighlightingDll_Example.PB", "HighlightingDll.pb", true},
+        {"Net_EXAMPLE.Pbi", "Net.pbi", true},
+        {"_example.pb", ".pb", true},
+        {"x_examples.pb", "x_examples.pb", false},
+        {"Foo.txt", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string key;
+        bool isExample = false;
+        const bool paired = library::PairingKeyOf(c.name, key, isExample);
+        EXPECT_EQ(paired ? key : std::string(), c.key) << c.name;
+        EXPECT_EQ(paired && isExample, c.isExample) << c.name;
+        EXPECT_EQ(library::IsLibraryEntry(c.name), paired && !isExample) << c.name;
+    }
+}
+
 TEST(EntryNames, ListingOrder)
 {
     const struct {
