@@ -1,9 +1,9 @@
 // Reading an entry for the find index: the same decoding as the preview, then declarations and search text.
 #include "find/indexed_entry.h"
 
-#include "highlight/keyword_table.h"
 #include "library/entry_names.h"
 #include "platform/file_name_rules.h"
+#include "text/case_folding.h"
 #include "text/encoding.h"
 #include "viewer/source_text.h"
 
@@ -31,52 +31,6 @@ std::uint64_t ZeroBytes(std::uint64_t word)
 {
     const std::uint64_t low = kOnes * 0x7F;
     return ~(((word & low) + low) | word) & kHigh;
-}
-
-// Eight ASCII bytes with their capitals lowered: a byte from 'A' to 'Z' is
-// the one that adding 0x3F lifts to 0x80 and adding 0x25 does not, and 0x20
-// is its lower-case bit.
-std::uint64_t LowerAsciiWord(std::uint64_t word)
-{
-    const std::uint64_t upper = (word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHigh;
-    return word | (upper >> 2);
-}
-
-char LowerAscii(unsigned char b)
-{
-    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-}
-
-std::string Lowered(std::string_view text)
-{
-    // Code is mostly ASCII: those bytes are lowered eight at a time, every
-    // other run goes through the full Unicode mapping, which may change its length.
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 8 <= text.size()) {
-            const std::uint64_t word = Word(text.data() + i);
-            if ((word & kHigh) == 0) {
-                const std::uint64_t lowered = LowerAsciiWord(word);
-                out.append(reinterpret_cast<const char*>(&lowered), 8);
-                i += 8;
-                continue;
-            }
-        }
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(LowerAscii(b));
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80)
-            ++j;
-        Highlighter::AppendLowerUtf8(text.substr(i, j - i), out);
-        i = j;
-    }
-    return out;
 }
 
 // True when text is ASCII without a NUL: then the preview's decoding changes
@@ -118,7 +72,7 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
         const bool ascii =
             std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         placed.push_back(
-            DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));
+            DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : text::LowerUtf8(name).size()));
         ++next;
     };
     const auto placeAt = [&](std::size_t i) {
@@ -157,7 +111,7 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
                     else
                         ++next;
                 }
-                const std::uint64_t lowered = LowerAsciiWord(word);
+                const std::uint64_t lowered = text::LowerAscii8(word);
                 std::memcpy(o, &lowered, 8);
                 o += take;
                 i += take;
@@ -187,14 +141,14 @@ void WriteSearchText(std::string_view text, const std::vector<Declaration>& decl
         content = true;
         blank = false;
         if (b < 0x80) {
-            *o++ = LowerAscii(b);
+            *o++ = text::LowerAscii(static_cast<char>(b));
             ++i;
             continue;
         }
         const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
         const std::size_t length = sequence.length > 0 ? sequence.length : 1;
         std::string lowered;
-        Highlighter::AppendLowerUtf8(text.substr(i, length), lowered);
+        text::AppendLowerUtf8(text.substr(i, length), lowered);
         const std::size_t at = static_cast<std::size_t>(o - out.data());
         // What is left of the input fits as it is; a lengthened character needs more.
         if (at + lowered.size() + (n - i - length) + 8 > out.size()) {
@@ -241,18 +195,13 @@ int FileRecord::LineOf(const DeclaredName& name) const
     return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
 }
 
-std::string LowerText(std::string_view text)
-{
-    return Lowered(text);
-}
-
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 {
     IndexedEntry entry;
     entry.path = path;
     const std::string_view relative =
         path.compare(0, root.size(), root) == 0 ? std::string_view(path).substr(root.size()) : std::string_view(path);
-    entry.lowerPath = LowerText(relative);
+    entry.lowerPath = text::LowerUtf8(relative);
     const std::size_t slash = entry.lowerPath.find_last_of(platform::NativeFileNameRules().separators);
     entry.lowerNameStart = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
     return entry;

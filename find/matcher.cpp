@@ -2,6 +2,8 @@
 #include "find/matcher.h"
 
 #include "find/work_share.h"
+#include "text/case_folding.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,18 +11,6 @@
 namespace find {
 
 namespace {
-
-// The length of the UTF-8 sequence its first byte announces (1 for any stray byte).
-std::size_t SequenceLength(unsigned char b)
-{
-    if (b >= 0xF0 && b < 0xF8)
-        return 4;
-    if (b >= 0xE0)
-        return b < 0xF0 ? 3 : 1;
-    if (b >= 0xC0)
-        return 2;
-    return 1;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
@@ -189,7 +179,7 @@ Query::Query(std::string_view text)
         while (end < text.size() && text[end] != ' ' && text[end] != '\t')
             ++end;
         if (end > i) {
-            terms.push_back(LowerText(text.substr(i, end - i)));
+            terms.push_back(text::LowerUtf8(text.substr(i, end - i)));
             hashes.push_back(TrigramFilter::HashesOf(terms.back()));
         }
         i = end;
@@ -201,7 +191,7 @@ bool FuzzyContains(std::string_view text, std::string_view term)
     // Whole characters are looked for, so that no byte of one is taken for part of another.
     std::size_t at = 0;
     for (std::size_t i = 0; i < term.size();) {
-        const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(term[i])), term.size() - i);
+        const std::size_t length = std::min(text::SequenceLength(static_cast<unsigned char>(term[i])), term.size() - i);
         const std::size_t found = text.find(term.substr(i, length), at);
         if (found == std::string_view::npos)
             return false;

@@ -1,13 +1,10 @@
 // Name rules for entries and examples; byte-wise, as every character they look for is ASCII.
 #include "library/entry_names.h"
 
+#include "text/case_folding.h"
+
 namespace library {
 namespace {
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The position of the last separator; a plain loop over the path, as the set is one or two characters.
 std::size_t LastSeparator(std::string_view path, const FileNameRules& rules)
@@ -47,7 +44,7 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord)
     if (text.size() != lowerWord.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != lowerWord[i])
+        if (text::LowerAscii(text[i]) != lowerWord[i])
             return false;
     }
     return true;
@@ -124,7 +121,7 @@ bool PairingKeyOf(std::string_view fileName, std::string& key, bool& isExample, 
     isExample = name.isExample;
     key.assign(name.base).push_back('.');
     for (const char c : name.extension)
-        key.push_back(AsciiLower(c));
+        key.push_back(text::LowerAscii(c));
     return true;
 }
 

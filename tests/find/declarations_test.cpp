@@ -86,7 +86,7 @@ TEST(Declarations, EveryFormAndWhatHidesOne)
          "Config::#Mode = 3\r\nNet::Procedure Fake()",
          {{"Real", 2}}},
         {"escapes in a tilde string",
-         R"(x$ = ~"say \"Procedure Hidden(\" now" : Procedure After())"
+         R"(x$ = ~"say \" : Procedure Hidden(\" now" : Procedure After())"
          "\r\n"
          R"(y$ = ~"\\" : Macro AfterBackslash)"
          "\r\n"

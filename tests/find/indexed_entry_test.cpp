@@ -1,5 +1,6 @@
 // What an entry's text becomes for searching: lowered as keywords are compared, LF line ends, blank runs one space.
 #include "find/indexed_entry.h"
+#include "text/case_folding.h"
 
 #include "viewer/source_text.h"
 
@@ -33,7 +34,7 @@ std::string SearchTextOf(std::string_view text)
             blank = false;
             collapsed += c;
         }
-        out += LowerText(collapsed) + "\n";
+        out += text::LowerUtf8(collapsed) + "\n";
         line.clear();
         open = false;
     };
@@ -76,7 +77,7 @@ TEST(IndexedEntry, EveryAsciiByteAtEveryOffsetIsLoweredAlike)
         std::string expected;
         for (char c : text)
             expected.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-        EXPECT_EQ(LowerText(text), expected);
+        EXPECT_EQ(text::LowerUtf8(text), expected);
         EXPECT_EQ(RecordOfText(text).LowerText(), SearchTextOf(text));
     }
 }
@@ -124,7 +125,7 @@ TEST(IndexedEntry, UnicodeRunsBetweenAsciiWordsKeepTheirPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(RecordOfText(c.text).LowerText(), c.lowered);
-        EXPECT_EQ(LowerText(c.text), QString::fromUtf8(c.text).toLower().toStdString());
+        EXPECT_EQ(text::LowerUtf8(c.text), QString::fromUtf8(c.text).toLower().toStdString());
     }
 }
 
@@ -182,7 +183,7 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
             SCOPED_TRACE(names);
             ASSERT_EQ(record->Declared().size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(record->NameOf(record->Declared()[i]), LowerText(expected[i].name));
+                EXPECT_EQ(record->NameOf(record->Declared()[i]), text::LowerUtf8(expected[i].name));
                 EXPECT_EQ(record->LineOf(record->Declared()[i]), expected[i].line);
             }
         }
