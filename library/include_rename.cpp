@@ -2,7 +2,7 @@
 #include "library/include_rename.h"
 
 #include "platform/code_page.h"
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,8 @@
 #include "settings/ide_preferences.h"
 #include "settings/preference_file.h"
 #include "viewer/collapsed_blocks.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -291,7 +292,7 @@ bool CodeViewer::LoadFile(const std::string& path)
     if (cut != 0)
         bytes.resize(cut);
     const std::size_t shown = bytes.size();
-    std::string text = SourceTextFromBytes(std::move(bytes));
+    std::string text = SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8);
     if (more)
         text += CutNotice(shown);
 

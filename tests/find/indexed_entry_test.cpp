@@ -2,7 +2,8 @@
 #include "find/indexed_entry.h"
 #include "text/case_folding.h"
 
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -168,7 +169,7 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         SCOPED_TRACE(Visible(bytes));
         const FileRecord read = ReadFileRecord(file);
-        const std::string decoded = SourceTextFromBytes(bytes);
+        const std::string decoded = SourceTextFromBytes(bytes, platform::AnsiToUtf8);
         const FileRecord fromText = RecordOfText(decoded);
         ASSERT_EQ(read.LowerText(), fromText.LowerText());
         ASSERT_EQ(read.stamp.size, static_cast<std::int64_t>(bytes.size()));
