@@ -296,8 +296,10 @@ void FindField::Apply()
     }
 }
 
-void FindField::SelectItem(int item, const find::Match* match)
+void FindField::SelectItem(int item, find::Match* match)
 {
+    if (match != nullptr && index_.TextReady())
+        index_.Locate(*match);
     if (window_.Tree().SelectedIndex() != item)
         window_.Tree().SelectIndex(item); // loads the previews as a click would
     else
@@ -359,8 +361,8 @@ void FindField::MoveSelection(int steps)
         position = steps > 0 ? position - 1 : position;
     position = std::clamp<long>(position + steps, 0, static_cast<long>(matchingItems_.size()) - 1);
     const int item = matchingItems_[static_cast<std::size_t>(position)];
-    const find::Match* match = nullptr;
-    for (const find::Match& m : matches_) {
+    find::Match* match = nullptr;
+    for (find::Match& m : matches_) {
         if (entryItems_[static_cast<std::size_t>(m.entry)] == item)
             match = &m;
     }

@@ -50,7 +50,7 @@ private:
     void ShowWholeTree();
     void SetHidden(int item, bool hidden);
     void MoveSelection(int steps);
-    void SelectItem(int item, const find::Match* match);
+    void SelectItem(int item, find::Match* match);
     // Marks the match in the previews; without one, takes every mark away.
     void MarkPreviews(const find::Match* match);
     // Empties both previews, and loads the selected entry's again.

@@ -34,30 +34,35 @@ enum ByteKind : unsigned char {
 struct ScanTables {
     std::array<unsigned char, 256> kinds{};
     std::array<bool, 256> separator{};
-    // The loud bytes within ASCII, the first repeated to fill: a chunk of
-    // text is compared with each.
-    std::array<char, 4> loud{};
+#if defined(__SSE2__)
+    // The loud bytes within ASCII, the first repeated to fill, each in every
+    // byte of a vector: a chunk of text is compared with each.
+    __m128i loud[4];
+#endif
 };
 
 ScanTables ReadTables()
 {
     ScanTables tables;
+    std::array<char, 4> loudBytes{};
     int loud = 0;
     for (int c = 0; c < 256; ++c) {
         const auto byte = static_cast<unsigned char>(c);
         tables.separator[byte] = ReaderByteClasses()[byte].separator;
         if (c >= 0x80 || OpensHiddenText(byte)) {
             tables.kinds[byte] = kLoudByte;
-            if (c < 0x80 && loud < static_cast<int>(tables.loud.size()))
-                tables.loud[static_cast<std::size_t>(loud++)] = static_cast<char>(c);
+            if (c < 0x80 && loud < static_cast<int>(loudBytes.size()))
+                loudBytes[static_cast<std::size_t>(loud++)] = static_cast<char>(c);
         } else if (c == '\r' || c == '\n') {
             tables.kinds[byte] = kLineEndByte;
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
             tables.kinds[byte] = kWordByte;
         }
     }
-    for (int i = loud; i < static_cast<int>(tables.loud.size()); ++i)
-        tables.loud[static_cast<std::size_t>(i)] = tables.loud[0];
+#if defined(__SSE2__)
+    for (int i = 0; i < static_cast<int>(loudBytes.size()); ++i)
+        tables.loud[i] = _mm_set1_epi8(loudBytes[static_cast<std::size_t>(i < loud ? i : 0)]);
+#endif
     return tables;
 }
 
@@ -139,18 +144,17 @@ unsigned LineEndBits(__m128i bytes)
     return static_cast<unsigned>(_mm_movemask_epi8(ends));
 }
 
-ChunkBits BitsOf(const char* p, const std::array<char, 4>& loudBytes)
+ChunkBits BitsOf(const char* p, const __m128i (&loud)[4])
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i letter = InRange(_mm_or_si128(bytes, Byte(0x20)), 'a', 26);
     const __m128i digit = InRange(bytes, '0', 10);
     const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(bytes, Byte('_')));
-    const __m128i loud = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, Byte(loudBytes[0])), _mm_cmpeq_epi8(bytes, Byte(loudBytes[1]))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, Byte(loudBytes[2])), _mm_cmpeq_epi8(bytes, Byte(loudBytes[3]))));
+    const __m128i loudBits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, loud[0]), _mm_cmpeq_epi8(bytes, loud[1])),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, loud[2]), _mm_cmpeq_epi8(bytes, loud[3])));
     // The movemask of the bytes themselves is their top bits: beyond ASCII.
     const unsigned stop =
-        static_cast<unsigned>(_mm_movemask_epi8(loud) | _mm_movemask_epi8(bytes)) | LineEndBits(bytes);
+        static_cast<unsigned>(_mm_movemask_epi8(loudBits) | _mm_movemask_epi8(bytes)) | LineEndBits(bytes);
     return {static_cast<unsigned>(_mm_movemask_epi8(word)), stop};
 }
 #endif
@@ -194,8 +198,8 @@ bool CarriesOn(const ScanTables& tables, const char* begin, const char* end)
 
 // A scan of the bytes from a statement's start to the line end.
 struct StatementScan {
-    const char* stop = nullptr; // the line end, or the end of the text
-    bool quiet = false;         // nothing the tokenizer would find could count
+    const char* stop = nullptr;        // the line end, or the end of the text
+    bool withoutDeclaringWord = false; // nothing the tokenizer would find could count
 };
 
 #if defined(__SSE2__)
@@ -296,40 +300,45 @@ enum class Rest {
 
 // The length of the string or literal at p, 0 when none starts there. A
 // quote within a word is part of the word, so a character constant starts
-// only where a token may.
-std::size_t HiddenLength(const char* p, const char* end, bool tokenStart)
+// only where a token may: at begin, after a blank, a separator or a literal.
+std::size_t HiddenLength(const ScanTables& tables, const char* begin, const char* afterHidden, const char* p,
+                         const char* end)
 {
-    if (*p == '"') {
+    const char c = *p;
+    if (c == '"') {
         const void* closing = std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1));
         return closing ? static_cast<std::size_t>(static_cast<const char*>(closing) + 1 - p)
                        : static_cast<std::size_t>(end - p);
     }
-    return *p == '~' || (tokenStart && *p == '\'') ? LiteralLength(p, end) : 0;
+    if (c == '~')
+        return LiteralLength(p, end);
+    if (c != '\''
+        || !(p == begin || p == afterHidden || IsBlank(p[-1]) || tables.separator[static_cast<unsigned char>(p[-1])]))
+        return 0;
+    return LiteralLength(p, end);
 }
 
 // Strings and comments are found by their first byte, as the tokenizer finds
 // them from a token's start: no other token holds a quote or a ";". A lone
-// ":" starts a statement, which must then be quiet; two are a module's name
-// before one of its own.
+// ":" starts a statement, which must then be without a declaring word; two
+// are a module's name before one of its own.
 Rest RestOf(const ScanTables& tables, const char* begin, const char* end)
 {
     const char* last = nullptr; // the last byte of code
     bool lastHidden = false;
-    bool tokenStart = true; // begin is where the statement's last token ended
+    const char* afterHidden = begin;
     for (const char* p = begin; p < end; ++p) {
         const char c = *p;
-        if (const std::size_t hidden = HiddenLength(p, end, tokenStart)) {
+        if (const std::size_t hidden = HiddenLength(tables, begin, afterHidden, p, end)) {
             p += hidden - 1;
             last = p;
-            lastHidden = tokenStart = true;
-            continue;
-        }
-        if (c == ';')
+            lastHidden = true;
+            afterHidden = p + 1;
+        } else if (c == ';') {
             break;
-        if (c == ':' && (p + 1 == end || p[1] != ':') && (p == begin || p[-1] != ':'))
-            return ScanStatement(tables, p + 1, end).quiet ? Rest::EndsRun : Rest::Counts;
-        tokenStart = IsBlank(c) || tables.separator[static_cast<unsigned char>(c)];
-        if (!IsBlank(c)) {
+        } else if (c == ':' && (p + 1 == end || p[1] != ':') && (p == begin || p[-1] != ':')) {
+            return ScanStatement(tables, p + 1, end).withoutDeclaringWord ? Rest::EndsRun : Rest::Counts;
+        } else if (!IsBlank(c)) {
             last = p;
             lastHidden = false;
         }
@@ -345,20 +354,16 @@ void ReadLine(const ScanTables& tables, StatementReader& reader, const char* lin
               std::size_t length)
 {
     reader.BeginLine();
-    bool restJudged = false;
-    std::size_t at = 0;
-    while (at < length) {
-        if (!restJudged && at <= content && reader.Decided()) {
-            restJudged = true;
-            const Rest rest = RestOf(tables, line + at, line + content);
-            if (rest != Rest::Counts) {
-                reader.PassOver(content - at, rest == Rest::EndsRun);
-                reader.LineEnd(length - content);
-                return;
-            }
+    const std::size_t at = reader.ReadUntilDecided(content, length);
+    if (at < length) {
+        const Rest rest = RestOf(tables, line + at, line + content);
+        if (rest != Rest::Counts) {
+            reader.PassOver(content - at, rest == Rest::EndsRun);
+            reader.LineEnd(length - content);
+            return;
         }
-        at += reader.ReadToken(length - at);
     }
+    reader.ReadTokens(length - at);
 }
 
 } // namespace
@@ -376,7 +381,7 @@ std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
         const StatementScan scan = ScanStatement(tables, text, end);
         const auto content = static_cast<std::size_t>(scan.stop - text);
         const std::size_t length = content + LineEndLength(scan.stop, end);
-        if (scan.quiet && reader.AtStatementStart())
+        if (scan.withoutDeclaringWord && reader.AtStatementStart())
             reader.SkipLine(length);
         else
             ReadLine(tables, reader, text, content, length);

@@ -48,6 +48,8 @@ public:
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
     // Each query that narrows the one before is tried only on its matches.
     std::vector<Match> Find(const Query& query);
+    // Works out the line of a match that Find gave.
+    void Locate(Match& match) const { find::Locate(entries_, match); }
 
 Q_SIGNALS:
     void Ready();

@@ -147,7 +147,8 @@ bool MatchEntry(const IndexedEntry& entry, const Query& query, bool withText, Ma
         }
     }
     if (marked.declared != nullptr) {
-        match.line = marked.file->LineOf(*marked.declared);
+        match.declared = true;
+        match.declaredName = *marked.declared;
         match.inExample = marked.file == &entry.example;
     }
     return true;
@@ -201,6 +202,15 @@ bool FuzzyContains(std::string_view text, std::string_view term)
     return true;
 }
 
+void Locate(const std::vector<IndexedEntry>& entries, Match& match)
+{
+    if (!match.declared || match.line >= 0 || match.entry < 0
+        || static_cast<std::size_t>(match.entry) >= entries.size())
+        return;
+    const IndexedEntry& entry = entries[static_cast<std::size_t>(match.entry)];
+    match.line = (match.inExample ? entry.example : entry.source).LineOf(match.declaredName);
+}
+
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
 {
     if (earlier.empty() || later.size() < earlier.size())
@@ -241,6 +251,8 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, const Q
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
         return a.score != b.score ? a.score < b.score : a.fileNames > b.fileNames;
     });
+    if (!matches.empty())
+        Locate(entries, matches.front());
     return matches;
 }
 

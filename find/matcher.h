@@ -35,10 +35,18 @@ struct Match {
     // Where the preview marks the match: a declaration of one of the terms
     // (an exact name before a prefix, the earlier term first), on this line
     // of the entry's source or of its example; -1 when no term is declared.
+    // Counting the lines before a name costs what reading them does, so the
+    // line is worked out for the best match only, and for any other by
+    // Locate before it is shown.
     int line = -1;
     bool inExample = false;
-    int term = 0; // the term declared there, or the first
+    int term = 0;          // the term declared there, or the first
+    bool declared = false; // a term is declared, at declaredName
+    DeclaredName declaredName;
 };
+
+// Works out match.line, when a term is declared, in the entries it was found in.
+void Locate(const std::vector<IndexedEntry>& entries, Match& match);
 
 // True when the term's characters occur in text in their order.
 bool FuzzyContains(std::string_view text, std::string_view term);

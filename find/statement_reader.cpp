@@ -120,25 +120,6 @@ std::size_t LiteralLength(const char* text, const char* end)
     return static_cast<std::size_t>(line - text);
 }
 
-bool IsContinuationByte(char c)
-{
-    switch (c) {
-    case ',':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '|':
-    case '&':
-    case '=':
-    case '<':
-    case '>':
-    case '(':
-    case '\\': return true;
-    default: return false;
-    }
-}
-
 const std::array<Highlighter::ByteClass, 256>& ReaderByteClasses()
 {
     return FreshState().byteClasses;
@@ -154,7 +135,7 @@ StatementReader::StatementReader(std::string_view text, std::vector<Declaration>
     : state_(FreshState()), text_(text), out_(out)
 {}
 
-std::size_t StatementReader::ReadToken(std::size_t left)
+inline std::size_t StatementReader::ReadToken(std::size_t left)
 {
     const char* const at = text_.data() + position_;
     Highlighter::Token token;
@@ -168,7 +149,21 @@ std::size_t StatementReader::ReadToken(std::size_t left)
     return static_cast<std::size_t>(token.length);
 }
 
-void StatementReader::Token(const Highlighter::Token& token)
+void StatementReader::ReadTokens(std::size_t bytes)
+{
+    while (bytes > 0)
+        bytes -= ReadToken(bytes);
+}
+
+std::size_t StatementReader::ReadUntilDecided(std::size_t content, std::size_t length)
+{
+    std::size_t at = 0;
+    while (at < length && !(at <= content && Decided()))
+        at += ReadToken(length - at);
+    return at;
+}
+
+inline void StatementReader::Token(const Highlighter::Token& token)
 {
     const std::string_view bytes = text_.substr(position_, static_cast<std::size_t>(token.length));
     const char first = bytes[0];
@@ -188,7 +183,7 @@ void StatementReader::Token(const Highlighter::Token& token)
 }
 
 // A ":" ends a statement; two of them are the module qualifier of Module::Name.
-bool StatementReader::IsStatementEnd(std::string_view bytes) const
+inline bool StatementReader::IsStatementEnd(std::string_view bytes) const
 {
     if (bytes != ":")
         return false;
@@ -197,32 +192,7 @@ bool StatementReader::IsStatementEnd(std::string_view bytes) const
     return !before && !after;
 }
 
-void StatementReader::PassOver(std::size_t bytes, bool hasLastToken)
-{
-    position_ += bytes;
-    if (hasLastToken)
-        continues_ = false;
-}
-
-void StatementReader::LineEnd(std::size_t bytes)
-{
-    if (bytes == 0)
-        return;
-    position_ += bytes;
-    ++line_;
-    if (!continues_)
-        EndStatement();
-    continues_ = false;
-}
-
-void StatementReader::SkipLine(std::size_t length)
-{
-    position_ += length;
-    ++line_;
-    EndStatement();
-}
-
-void StatementReader::Step(const Highlighter::Token& token, std::string_view bytes)
+inline void StatementReader::Step(const Highlighter::Token& token, std::string_view bytes)
 {
     switch (expect_) {
     case Expect::StatementStart: StartStatement(token, bytes); break;
@@ -256,7 +226,7 @@ void StatementReader::Step(const Highlighter::Token& token, std::string_view byt
     }
 }
 
-void StatementReader::StartStatement(const Highlighter::Token& token, std::string_view bytes)
+inline void StatementReader::StartStatement(const Highlighter::Token& token, std::string_view bytes)
 {
     expect_ = Expect::Nothing;
     if (token.style == kConstant && bytes == "#") {
@@ -272,15 +242,7 @@ void StatementReader::StartStatement(const Highlighter::Token& token, std::strin
 }
 
 // A member of an enumeration needs no value; a constant elsewhere does.
-void StatementReader::EndStatement()
-{
-    if (expect_ == Expect::ConstantAssign && inEnumeration_)
-        Add(pending_, pendingLine_);
-    pending_ = {};
-    expect_ = Expect::StatementStart;
-}
-
-void StatementReader::EndLine(char end)
+inline void StatementReader::EndLine(char end)
 {
     // CR LF is one line end: the LF right behind its CR. Blanks between
     // them make two lines.
@@ -290,11 +252,6 @@ void StatementReader::EndLine(char end)
     if (!continues_)
         EndStatement();
     continues_ = false;
-}
-
-void StatementReader::Add(std::string_view name, int line)
-{
-    out_.push_back({name, line, static_cast<std::size_t>(name.data() - text_.data())});
 }
 
 } // namespace find

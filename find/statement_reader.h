@@ -43,7 +43,24 @@ inline constexpr auto kDeclaringWords = Joined(kNamingWords, kEnumerationWords, 
 std::size_t LiteralLength(const char* text, const char* end);
 
 // True when a statement whose last token is this byte goes on to the next line.
-bool IsContinuationByte(char byte);
+constexpr bool IsContinuationByte(char c)
+{
+    switch (c) {
+    case ',':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '|':
+    case '&':
+    case '=':
+    case '<':
+    case '>':
+    case '(':
+    case '\\': return true;
+    default: return false;
+    }
+}
 
 // The byte classes of the reader's tokenizer, after refreshing.
 const std::array<Highlighter::ByteClass, 256>& ReaderByteClasses();
@@ -60,9 +77,14 @@ public:
     StatementReader(std::string_view text, std::vector<Declaration>& out);
 
     void BeginLine() { Highlighter::BeginLine(state_); }
-    // Reads the token at the reader's place, within the left bytes of its
-    // line (its line end included); returns the token's length.
-    std::size_t ReadToken(std::size_t left);
+    // Reads the tokens of the bytes from the reader's place on, all within
+    // one line (its line end included).
+    void ReadTokens(std::size_t bytes);
+    // Reads the tokens of a line from the reader's place on, of length
+    // bytes (its line end included), up to where its statement is Decided()
+    // with at most content bytes read; returns the bytes read. One call for
+    // many tokens: a call for each cost a fifth of the reading.
+    std::size_t ReadUntilDecided(std::size_t content, std::size_t length);
 
     // Between statements: a line without a declaring word lets the next start afresh.
     bool AtStatementStart() const { return expect_ == Expect::StatementStart; }
@@ -72,26 +94,59 @@ public:
 
     // What reading the rest of a line's tokens would have done, without them:
     // its last token, if it has one, does not carry the statement on.
-    void PassOver(std::size_t bytes, bool hasLastToken);
+    void PassOver(std::size_t bytes, bool hasLastToken)
+    {
+        position_ += bytes;
+        if (hasLastToken)
+            continues_ = false;
+    }
     // A line end of bytes (none at the end of the text) after tokens passed over.
-    void LineEnd(std::size_t bytes);
+    void LineEnd(std::size_t bytes)
+    {
+        if (bytes == 0)
+            return;
+        position_ += bytes;
+        ++line_;
+        if (!continues_)
+            EndStatement();
+        continues_ = false;
+    }
     // What reading a line that declares nothing and carries nothing on would have done.
-    void SkipLine(std::size_t length);
+    void SkipLine(std::size_t length)
+    {
+        position_ += length;
+        ++line_;
+        EndStatement();
+    }
     void Finish() { EndStatement(); }
 
-    // The tokenizer's calls, as ScanLine makes them.
-    void Token(const Highlighter::Token& token);
-    void FoldLevel(long, int) {}
-
 private:
+    // The steps of a token are inline, in the reader's own file, and those
+    // of a line here: each token or line passes through them, and calls for
+    // them cost a tenth of the reading.
+    void Token(const Highlighter::Token& token);
+    // Reads the token at the reader's place, within the left bytes of its
+    // line; returns the token's length.
+    std::size_t ReadToken(std::size_t left);
+
     enum class Expect { StatementStart, Name, TypeOrName, TypeWord, ConstantName, ConstantAssign, Nothing };
 
     void Step(const Highlighter::Token& token, std::string_view bytes);
     void StartStatement(const Highlighter::Token& token, std::string_view bytes);
-    void EndStatement();
+    // A member of an enumeration needs no value; a constant elsewhere does.
+    void EndStatement()
+    {
+        if (expect_ == Expect::ConstantAssign && inEnumeration_)
+            Add(pending_, pendingLine_);
+        pending_ = {};
+        expect_ = Expect::StatementStart;
+    }
     void EndLine(char end);
     bool IsStatementEnd(std::string_view bytes) const;
-    void Add(std::string_view name, int line);
+    void Add(std::string_view name, int line)
+    {
+        out_.push_back({name, line, static_cast<std::size_t>(name.data() - text_.data())});
+    }
 
     Highlighter::ViewState state_;
     std::string_view text_;

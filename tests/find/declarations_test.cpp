@@ -19,13 +19,11 @@ std::vector<find::Declaration> DeclarationsOfEveryLine(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         const auto* line = reinterpret_cast<const unsigned char*>(text.data() + at);
-        auto left = static_cast<std::size_t>(Highlighter::LineLengthAt(line, static_cast<long>(text.size() - at)));
+        const auto length =
+            static_cast<std::size_t>(Highlighter::LineLengthAt(line, static_cast<long>(text.size() - at)));
         reader.BeginLine();
-        while (left > 0) {
-            const std::size_t length = reader.ReadToken(left);
-            left -= length;
-            at += length;
-        }
+        reader.ReadTokens(length);
+        at += length;
     }
     reader.Finish();
     return out;

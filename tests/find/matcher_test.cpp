@@ -74,6 +74,12 @@ TEST(Matcher, AMatchCarriesTheLineOfItsDeclaration)
         EXPECT_EQ(m.inExample, c.inExample);
         EXPECT_EQ(m.term, c.term);
     }
+    // Any other match has its line once located.
+    std::vector<Match> both = FindMatches(entries, "DialogObject", true);
+    ASSERT_EQ(both.size(), 2u);
+    Locate(entries, both[1]);
+    EXPECT_EQ(both[1].line, 1);
+    EXPECT_TRUE(both[1].inExample);
 }
 
 TEST(Matcher, EveryTermMustMatchSomething)
