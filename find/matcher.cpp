@@ -14,7 +14,7 @@ namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+    return text.starts_with(prefix);
 }
 
 // How often a byte turns up in code, roughly, from rare to common: a text
@@ -101,9 +101,9 @@ TermMatch DeclarationOf(const IndexedEntry& entry, std::string_view term, const 
 bool IsFileName(const IndexedEntry& entry, std::string_view term)
 {
     const std::string_view name = std::string_view(entry.lowerPath).substr(entry.lowerNameStart);
-    return name == term
-        || (StartsWith(name, term) && name.size() > term.size() && name[term.size()] == '.'
-            && name.find('.', term.size() + 1) == std::string_view::npos);
+    if (name.size() < term.size() || (name.size() > term.size() && name[term.size()] != '.'))
+        return false;
+    return StartsWith(name, term) && name.find('.', term.size() + 1) == std::string_view::npos;
 }
 
 TermMatch MatchOne(const IndexedEntry& entry, std::string_view term, const TrigramFilter::TermHashes& hashes,
@@ -139,36 +139,42 @@ bool MatchEntry(const IndexedEntry& entry, const Query& query, bool withText, Ma
             return false;
         if (t == 0)
             match.first = one.kind;
-        match.score += RankOf(one.kind);
-        match.fileNames += one.kind == MatchKind::FileName ? 1 : 0;
+        match.score = static_cast<std::uint16_t>(match.score + RankOf(one.kind));
+        match.fileNames = static_cast<std::uint8_t>(match.fileNames + (one.kind == MatchKind::FileName ? 1 : 0));
         if (one.declared != nullptr && (marked.declared == nullptr || (one.exact && !marked.exact))) {
             marked = one;
-            match.term = static_cast<int>(t);
+            match.term = static_cast<std::uint8_t>(std::min<std::size_t>(t, 255));
         }
     }
     if (marked.declared != nullptr) {
-        match.declared = true;
-        match.declaredName = *marked.declared;
+        match.declaredAt = marked.declared->At();
         match.inExample = marked.file == &entry.example;
     }
     return true;
 }
 
-} // namespace
-
-int RankOf(MatchKind kind)
+// Best first, equal ranks in the order they came. A keystroke may rank
+// every entry of the library, and the ranks are a few small numbers: one
+// counting pass puts them in order for a fraction of what comparing them
+// pairwise (std::stable_sort) cost.
+void SortByRank(std::vector<Match>& matches)
 {
-    switch (kind) {
-    case MatchKind::DeclaredName:
-    case MatchKind::FileName: return 0;
-    case MatchKind::DeclaredPrefix: return 1;
-    case MatchKind::FileNamePrefix: return 2;
-    case MatchKind::Path: return 3;
-    case MatchKind::Text: return 4;
-    case MatchKind::None: break;
-    }
-    return 5;
+    const auto key = [](const Match& m) { return std::size_t{m.score} * 256 + (255 - std::size_t{m.fileNames}); };
+    std::size_t most = 0;
+    for (const Match& m : matches)
+        most = std::max(most, key(m));
+    std::vector<std::size_t> starts(most + 2, 0);
+    for (const Match& m : matches)
+        ++starts[key(m) + 1];
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    std::vector<Match> sorted(matches.size());
+    for (const Match& m : matches)
+        sorted[starts[key(m)]++] = m;
+    matches.swap(sorted);
 }
+
+} // namespace
 
 Query::Query(std::string_view text)
 {
@@ -204,11 +210,11 @@ bool FuzzyContains(std::string_view text, std::string_view term)
 
 void Locate(const std::vector<IndexedEntry>& entries, Match& match)
 {
-    if (!match.declared || match.line >= 0 || match.entry < 0
+    if (match.declaredAt == Match::kNoDeclaration || match.line >= 0 || match.entry < 0
         || static_cast<std::size_t>(match.entry) >= entries.size())
         return;
     const IndexedEntry& entry = entries[static_cast<std::size_t>(match.entry)];
-    match.line = (match.inExample ? entry.example : entry.source).LineOf(match.declaredName);
+    match.line = (match.inExample ? entry.example : entry.source).LineOf(DeclaredName::Of(match.declaredAt, 0));
 }
 
 bool Narrows(const std::vector<std::string>& earlier, const std::vector<std::string>& later)
@@ -248,9 +254,7 @@ std::vector<Match> FindMatches(const std::vector<IndexedEntry>& entries, const Q
         for (const std::vector<Match>& part : found)
             matches.insert(matches.end(), part.begin(), part.end());
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-        return a.score != b.score ? a.score < b.score : a.fileNames > b.fileNames;
-    });
+    SortByRank(matches);
     if (!matches.empty())
         Locate(entries, matches.front());
     return matches;

@@ -3,6 +3,7 @@
 
 #include "find/indexed_entry.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +11,23 @@
 namespace find {
 
 // How well one term matches one entry, best first.
-enum class MatchKind : int { DeclaredName, FileName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
+enum class MatchKind : std::uint8_t { DeclaredName, FileName, DeclaredPrefix, FileNamePrefix, Path, Text, None };
 
 // What a kind adds to a match's score: a declared name and the entry's own
 // file name rank alike.
-int RankOf(MatchKind kind);
+constexpr int RankOf(MatchKind kind)
+{
+    switch (kind) {
+    case MatchKind::DeclaredName:
+    case MatchKind::FileName: return 0;
+    case MatchKind::DeclaredPrefix: return 1;
+    case MatchKind::FileNamePrefix: return 2;
+    case MatchKind::Path: return 3;
+    case MatchKind::Text: return 4;
+    case MatchKind::None: break;
+    }
+    return 5;
+}
 
 // A query as typed, split at blanks, each term lowered and hashed for the
 // text filters: done once for each text typed. Any text makes one.
@@ -27,11 +40,14 @@ struct Query {
     std::vector<TrigramFilter::TermHashes> hashes;
 };
 
+// Small, since a keystroke sorts thousands of them.
 struct Match {
+    static constexpr std::uint32_t kNoDeclaration = ~std::uint32_t{0};
+
     int entry = 0;                     // into the entries given
-    int score = 0;                     // the sum over the terms of their RankOf: lower is better
+    std::uint16_t score = 0;           // the sum over the terms of their RankOf: lower is better
+    std::uint8_t fileNames = 0;        // terms that are the entry's file name: these go first among equal scores
     MatchKind first = MatchKind::None; // how the first term matched
-    int fileNames = 0;                 // terms that are the entry's file name: these go first among equal scores
     // Where the preview marks the match: a declaration of one of the terms
     // (an exact name before a prefix, the earlier term first), on this line
     // of the entry's source or of its example; -1 when no term is declared.
@@ -39,10 +55,9 @@ struct Match {
     // line is worked out for the best match only, and for any other by
     // Locate before it is shown.
     int line = -1;
+    std::uint32_t declaredAt = kNoDeclaration; // the declaration's place in its file's search text
+    std::uint8_t term = 0;                     // the term declared there, or the first
     bool inExample = false;
-    int term = 0;          // the term declared there, or the first
-    bool declared = false; // a term is declared, at declaredName
-    DeclaredName declaredName;
 };
 
 // Works out match.line, when a term is declared, in the entries it was found in.
