@@ -377,8 +377,12 @@ void FindField::OnIndexReady()
         const QByteArray utf8 = word.toUtf8();
         const std::vector<find::Match> found =
             index_.Find(find::Query(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
-        // Only a name the library declares opens the field; any other word leaves the start as it was.
-        if (!found.empty() && found.front().first == find::MatchKind::DeclaredName && !open_) {
+        // Only a name the library declares opens the field; any other word
+        // leaves the start as it was. An entry named for the word may still
+        // come first, as it does for a word typed.
+        const bool declared = std::any_of(
+            found.begin(), found.end(), [](const find::Match& m) { return m.first == find::MatchKind::DeclaredName; });
+        if (declared && !open_) {
             Open(word);
             return;
         }

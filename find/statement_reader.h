@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -38,8 +38,8 @@ inline constexpr auto kDeclaringWords = Joined(kNamingWords, kEnumerationWords, 
 
 // The length of a literal of PureBasic's that the tokenizer does not know,
 // at the start of the bytes up to end: a character constant ('"', ';',
-// ''') or a string with escapes (~"a \"b\""), either cut off by a line end.
-// 0 when none starts there.
+// ''') closed on its line, or a string with escapes (~"a \"b\""), which a
+// line end cuts off. 0 when none starts there.
 std::size_t LiteralLength(const char* text, const char* end);
 
 // True when a statement whose last token is this byte goes on to the next line.
@@ -69,9 +69,9 @@ const std::array<Highlighter::ByteClass, 256>& ReaderByteClasses();
 // a comment or a constant's name.
 bool OpensHiddenText(unsigned char byte);
 
-// A sink for the tokens of one text, from its start: a statement's first
-// tokens decide whether a name follows. Lines may also be passed over
-// without tokens, where the caller knows what they would have done.
+// Reads the statements of one text from its tokens, from its start: a
+// statement's first tokens decide whether a name follows. Lines may also be
+// passed over without tokens, where the caller knows what they would have done.
 class StatementReader {
 public:
     StatementReader(std::string_view text, std::vector<Declaration>& out);
