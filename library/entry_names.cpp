@@ -50,33 +50,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord)
     return true;
 }
 
-// A source's name taken apart: an example's base name ends in "_example",
-// in any case, which is cut off here.
-struct PairedName {
-    std::string_view base;
-    std::string_view extension;
-    bool isExample = false;
-};
-
-// False for a name whose extension is not pb, pbi or pbp (in any case).
-bool SplitPairedName(std::string_view fileName, const FileNameRules& rules, PairedName& name)
-{
-    name.extension = ExtensionView(fileName, rules);
-    if (!EqualsIgnoringCase(name.extension, "pb") && !EqualsIgnoringCase(name.extension, "pbi")
-        && !EqualsIgnoringCase(name.extension, "pbp"))
-        return false;
-    // The base name as GetBaseName cuts it.
-    const std::string_view file = FilePartView(fileName, rules);
-    const std::size_t cut = name.extension.size() + 1;
-    name.base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
-    constexpr std::string_view kSuffix = "_example";
-    name.isExample = name.base.size() >= kSuffix.size()
-        && EqualsIgnoringCase(name.base.substr(name.base.size() - kSuffix.size()), kSuffix);
-    if (name.isExample)
-        name.base.remove_suffix(kSuffix.size());
-    return true;
-}
-
 } // namespace
 
 std::string FilePart(std::string_view path, const FileNameRules& rules)
@@ -110,19 +83,43 @@ bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
 {
     // Called for every file of the library: views only, nothing allocated.
     PairedName name;
-    return SplitPairedName(fileName, rules, name) && !name.isExample;
+    return SplitPairedName(fileName, name, rules) && !name.IsExample();
 }
 
-bool PairingKeyOf(std::string_view fileName, std::string& key, bool& isExample, const FileNameRules& rules)
+bool SplitPairedName(std::string_view fileName, PairedName& name, const FileNameRules& rules)
 {
-    PairedName name;
-    if (!SplitPairedName(fileName, rules, name))
+    name.extension = ExtensionView(fileName, rules);
+    if (!EqualsIgnoringCase(name.extension, "pb") && !EqualsIgnoringCase(name.extension, "pbi")
+        && !EqualsIgnoringCase(name.extension, "pbp"))
         return false;
-    isExample = name.isExample;
-    key.assign(name.base).push_back('.');
-    for (const char c : name.extension)
-        key.push_back(text::LowerAscii(c));
+    // The base name as GetBaseName cuts it.
+    const std::string_view file = FilePartView(fileName, rules);
+    const std::size_t cut = name.extension.size() + 1;
+    name.base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
+    constexpr std::string_view kSuffix = "_example";
+    name.suffix = {};
+    if (name.base.size() >= kSuffix.size()
+        && EqualsIgnoringCase(name.base.substr(name.base.size() - kSuffix.size()), kSuffix)) {
+        name.suffix = name.base.substr(name.base.size() - kSuffix.size());
+        name.base.remove_suffix(kSuffix.size());
+    }
     return true;
+}
+
+bool PairedName::IsExampleOf(const PairedName& entry) const
+{
+    if (!IsExample() || entry.IsExample() || base != entry.base || extension.size() != entry.extension.size())
+        return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (text::LowerAscii(extension[i]) != text::LowerAscii(entry.extension[i]))
+            return false;
+    }
+    return true;
+}
+
+bool PairedName::IsExactExampleOf(const PairedName& entry) const
+{
+    return IsExampleOf(entry) && suffix == "_Example" && extension == entry.extension;
 }
 
 std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules)
