@@ -393,9 +393,7 @@ void Dispatcher::MoveDropped(const ControlEvent& event)
     if (path.empty() || folder.empty())
         return;
     // The tree may be older than the disk; the example is looked for now.
-    std::string example = library::ExampleFileOf(path);
-    if (path.back() == '/' || !platform::IsFile(example))
-        example.clear();
+    const std::string example = tree.ExamplePathAt(event.item);
     const std::string moved = Operations().MoveEntry(path, example, folder);
     if (!moved.empty())
         RefreshSelecting(moved);

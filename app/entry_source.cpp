@@ -5,7 +5,8 @@
 #include "library/entry_names.h"
 #include "library/user_dialogs.h"
 #include "platform/file_system.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::optional<QString> EntrySourceText(const std::string& path, library::UserDia
     std::string bytes;
     if (!platform::ReadFileBytes(path, bytes, static_cast<std::size_t>(kMostSourceBytes)))
         return std::nullopt;
-    const std::string text = SourceTextFromBytes(std::move(bytes));
+    const std::string text = SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8);
     // Decoding can make a text bigger than its file (ANSI, line ends).
     const auto length = static_cast<std::int64_t>(text.size());
     if (!asked && length > kBigSourceBytes && !agreed(length))

@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,20 +39,28 @@ bool IsPrintableKey(const QKeyEvent& key)
     return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ');
 }
 
-QString EntriesText(int count)
+// Until the text is read, only paths and the names read so far can match:
+// how far reading has got says how much more may come. Once it is read, the
+// entries the index holds only in part (too big, or past its budget) are named.
+QString CountText(int count, const find::FindIndex& index)
 {
-    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
-}
-
-// partlyRead: entries whose text the index holds only in part (too big, or past its budget).
-QString CountText(int count, bool textReady, int partlyRead)
-{
-    QString text = EntriesText(count);
-    if (!textReady)
-        text += QStringLiteral(", still reading the text");
-    else if (partlyRead > 0)
-        text += QStringLiteral(" (%1 not read in full)").arg(EntriesText(partlyRead));
-    return text;
+    if (index.TextReady() && count == 0)
+        return QStringLiteral("no entry matches");
+    const QString entries = count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+    if (index.TextReady()) {
+        const int partlyRead = index.PartlyRead();
+        if (partlyRead == 0)
+            return entries;
+        return entries
+            + QStringLiteral(" (%1 not read in full)")
+                  .arg(partlyRead == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(partlyRead));
+    }
+    const QLocale english(QLocale::English);
+    const std::size_t total = index.Entries().size();
+    const QString reading = QStringLiteral("reading %1 of %2")
+                                .arg(english.toString(static_cast<qulonglong>(std::min(index.EntriesRead(), total))),
+                                     english.toString(static_cast<qulonglong>(total)));
+    return count == 0 ? reading : entries + QStringLiteral(", ") + reading;
 }
 
 } // namespace
@@ -107,6 +117,14 @@ FindField::FindField(MainWindow& window, Dispatcher& dispatcher)
         }
     }
     connect(&index_, &find::FindIndex::Ready, this, &FindField::OnIndexReady);
+    progress_ = new QTimer(this);
+    progress_->setInterval(100);
+    connect(progress_, &QTimer::timeout, this, [this] {
+        if (index_.TextReady() || !open_)
+            progress_->stop();
+        else
+            count_->setText(CountText(static_cast<int>(matches_.size()), index_));
+    });
     startWord_ = QString::fromStdString(platform::EnvironmentVariable("PB_TOOL_Word")).trimmed();
 }
 
@@ -120,15 +138,21 @@ void FindField::BuildIndex()
     library::LibraryModel* model = ModelOf(window_.Tree().Control());
     entryItems_.clear();
     std::vector<std::string> paths;
+    std::vector<std::string> oddExamples;
     if (model != nullptr) {
         for (int i = 0; i < model->ItemCount(); ++i) {
-            if (!model->Item(i).isFolder) {
+            const library::LibraryItem& item = model->Item(i);
+            if (!item.isFolder) {
                 entryItems_.push_back(i);
-                paths.push_back(model->Item(i).path);
+                paths.push_back(item.path);
+                if (!item.oddExample.empty()) {
+                    oddExamples.resize(paths.size());
+                    oddExamples.back() = item.oddExample;
+                }
             }
         }
     }
-    index_.Rebuild(window_.Tree().GetRootFolder(), paths, platform::CacheFolder());
+    index_.Rebuild(window_.Tree().GetRootFolder(), paths, platform::CacheFolder(), oddExamples);
 }
 
 QString FindField::Text() const
@@ -199,6 +223,7 @@ bool FindField::Cancel()
         field_->clear();
         ShowWholeTree();
         count_->clear();
+        MarkPreviews(nullptr);
     }
     return true;
 }
@@ -221,6 +246,7 @@ void FindField::ShowWholeTree()
         SetHidden(static_cast<int>(i), false);
     matches_.clear();
     matchingItems_.clear();
+    ShowPreviews();
     if (QTreeView* tree = window_.Tree().Control()) {
         if (tree->currentIndex().isValid())
             tree->scrollTo(tree->currentIndex());
@@ -233,19 +259,19 @@ void FindField::Apply()
     library::LibraryModel* model = ModelOf(tree);
     if (model == nullptr)
         return;
-    const QByteArray query = field_->text().toUtf8();
-    if (find::QueryTerms(std::string_view(query.constData(), static_cast<std::size_t>(query.size()))).empty()) {
+    const QByteArray text = field_->text().toUtf8();
+    query_ = find::Query(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (query_.terms.empty()) {
         ShowWholeTree();
         count_->clear();
-        ShowFoundText(*window_.SourceView(), {});
-        ShowFoundText(*window_.ExampleView(), {});
+        MarkPreviews(nullptr);
         return;
     }
     const int itemCount = model->ItemCount();
     if (hidden_.size() != static_cast<std::size_t>(itemCount))
         hidden_.assign(static_cast<std::size_t>(itemCount), 0);
 
-    matches_ = index_.Find(std::string_view(query.constData(), static_cast<std::size_t>(query.size())));
+    matches_ = index_.Find(query_);
     std::vector<char> shown(static_cast<std::size_t>(itemCount), 0);
     matchingItems_.clear();
     for (const find::Match& match : matches_) {
@@ -264,57 +290,71 @@ void FindField::Apply()
         if (shown[static_cast<std::size_t>(i)] != 0 && model->Item(i).isFolder)
             tree->expand(model->IndexOfItem(i));
     }
-    count_->setText(CountText(static_cast<int>(matches_.size()), index_.TextReady(), index_.PartlyRead()));
-    if (!matches_.empty())
+    count_->setText(CountText(static_cast<int>(matches_.size()), index_));
+    if (!index_.TextReady() && !progress_->isActive())
+        progress_->start();
+    if (!matches_.empty()) {
         SelectItem(entryItems_[static_cast<std::size_t>(matches_.front().entry)], &matches_.front());
-    else
+    } else if (index_.TextReady()) {
+        // The previews would show an entry the tree no longer does.
+        ClearPreviews();
+    } else {
         MarkPreviews(nullptr);
+    }
 }
 
-void FindField::SelectItem(int item, const find::Match* match)
+void FindField::SelectItem(int item, find::Match* match)
 {
+    if (match != nullptr && index_.TextReady())
+        index_.Locate(*match);
     if (window_.Tree().SelectedIndex() != item)
         window_.Tree().SelectIndex(item); // loads the previews as a click would
+    else
+        ShowPreviews();
     MarkPreviews(match);
+}
+
+void FindField::ClearPreviews()
+{
+    for (CodeViewer* viewer : {window_.SourceView(), window_.ExampleView()}) {
+        if (viewer != nullptr)
+            viewer->LoadFile({});
+    }
+    previewsCleared_ = true;
+}
+
+void FindField::ShowPreviews()
+{
+    if (!previewsCleared_)
+        return;
+    previewsCleared_ = false;
+    window_.LoadPreviews();
 }
 
 void FindField::MarkPreviews(const find::Match* match)
 {
-    const QByteArray query = field_->text().toUtf8();
-    const std::vector<std::string> terms =
-        find::QueryTerms(std::string_view(query.constData(), static_cast<std::size_t>(query.size())));
-    const find::IndexedEntry* entry =
-        match != nullptr && index_.TextReady() ? &index_.Entries()[static_cast<std::size_t>(match->entry)] : nullptr;
-    const find::FileRecord* files[] = {entry ? &entry->source : nullptr, entry ? &entry->example : nullptr};
     CodeViewer* viewers[] = {window_.SourceView(), window_.ExampleView()};
+    const bool marksLine = match != nullptr && match->line >= 0 && index_.TextReady();
     for (int v = 0; v < 2; ++v) {
         if (viewers[v] == nullptr)
             continue;
-        if (files[v] == nullptr || terms.empty()) {
+        if (match == nullptr || query_.terms.empty()) {
             ShowFoundText(*viewers[v], {});
             continue;
         }
-        // A declaration is shown on its own line; any other term where it first occurs.
-        int line = -1;
-        std::string_view term = terms.front();
-        for (const std::string& t : terms) {
-            for (const find::DeclaredName& d : files[v]->Declared()) {
-                if (files[v]->NameOf(d).starts_with(t)) {
-                    line = files[v]->LineOf(d);
-                    term = t;
-                    break;
-                }
-            }
-            if (line >= 0)
+        // The declaration on its own line; any other term where it first occurs.
+        const bool declaredHere = marksLine && match->inExample == (v == 1);
+        if (declaredHere
+            && ShowFoundText(*viewers[v], query_.terms[static_cast<std::size_t>(match->term)], match->line))
+            continue;
+        for (const std::string& t : query_.terms) {
+            if (ShowFoundText(*viewers[v], t))
                 break;
         }
-        if (!ShowFoundText(*viewers[v], term, line)) {
-            for (const std::string& t : terms) {
-                if (ShowFoundText(*viewers[v], t))
-                    break;
-            }
-        }
     }
+    // The page that holds the declaration is the one in front.
+    if (marksLine && window_.TabPanel() != nullptr)
+        window_.TabPanel()->setCurrentIndex(match->inExample ? 1 : 0);
 }
 
 void FindField::MoveSelection(int steps)
@@ -328,8 +368,8 @@ void FindField::MoveSelection(int steps)
         position = steps > 0 ? position - 1 : position;
     position = std::clamp<long>(position + steps, 0, static_cast<long>(matchingItems_.size()) - 1);
     const int item = matchingItems_[static_cast<std::size_t>(position)];
-    const find::Match* match = nullptr;
-    for (const find::Match& m : matches_) {
+    find::Match* match = nullptr;
+    for (find::Match& m : matches_) {
         if (entryItems_[static_cast<std::size_t>(m.entry)] == item)
             match = &m;
     }
@@ -343,9 +383,13 @@ void FindField::OnIndexReady()
         startWord_.clear();
         const QByteArray utf8 = word.toUtf8();
         const std::vector<find::Match> found =
-            index_.Find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-        // Only a name the library declares opens the field; any other word leaves the start as it was.
-        if (!found.empty() && found.front().first == find::MatchKind::DeclaredName && !open_) {
+            index_.Find(find::Query(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+        // Only a name the library declares opens the field; any other word
+        // leaves the start as it was. An entry named for the word may still
+        // come first, as it does for a word typed.
+        const bool declared = std::any_of(
+            found.begin(), found.end(), [](const find::Match& m) { return m.first == find::MatchKind::DeclaredName; });
+        if (declared && !open_) {
             Open(word);
             return;
         }

@@ -11,6 +11,7 @@ class Dispatcher;
 class MainWindow;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QTreeView;
 class QWidget;
 
@@ -26,8 +27,9 @@ public:
     void Open(const QString& text = QString());
     // Shows the whole tree again and puts the tree back in the field's place.
     void Close();
-    // What Escape does while the field is open: the first empties it and
-    // shows the whole tree, the next closes it. False when it is closed.
+    // What Escape does while the field is open: the first empties it, shows
+    // the whole tree and takes the previews' marks away, the next closes it.
+    // False when it is closed.
     bool Cancel();
     bool IsOpen() const { return open_; }
     // "" while closed.
@@ -48,8 +50,12 @@ private:
     void ShowWholeTree();
     void SetHidden(int item, bool hidden);
     void MoveSelection(int steps);
-    void SelectItem(int item, const find::Match* match);
+    void SelectItem(int item, find::Match* match);
+    // Marks the match in the previews; without one, takes every mark away.
     void MarkPreviews(const find::Match* match);
+    // Empties both previews, and loads the selected entry's again.
+    void ClearPreviews();
+    void ShowPreviews();
     void OnIndexReady();
 
     MainWindow& window_;
@@ -62,9 +68,12 @@ private:
     QLabel* count_ = nullptr;
     bool open_ = false;
     bool indexStarted_ = false;
-    std::vector<int> entryItems_;      // the tree item of each index entry
-    std::vector<char> hidden_;         // per tree item
-    std::vector<int> matchingItems_;   // in tree order
-    std::vector<find::Match> matches_; // best first
+    std::vector<int> entryItems_;           // the tree item of each index entry
+    std::vector<char> hidden_;              // per tree item
+    std::vector<int> matchingItems_;        // in tree order
+    std::vector<find::Match> matches_;      // best first
+    find::Query query_{std::string_view()}; // as the field holds it
+    bool previewsCleared_ = false;
+    QTimer* progress_ = nullptr; // while the index is read
     QString startWord_;
 };

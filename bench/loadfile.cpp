@@ -2,7 +2,8 @@
 // and of sources whose block words never balance, whose time must grow with the lines alone.
 #include "highlight/highlighter.h"
 #include "viewer/code_viewer.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,7 +129,7 @@ Measure Run(const char* label, CodeViewer& viewer, const QString& path, const st
         emptyMs = std::max(emptyMs, runs[i].emptyMs);
     std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
     const auto decodeStart = std::chrono::steady_clock::now();
-    const std::string text = SourceTextFromBytes(bytes);
+    const std::string text = SourceTextFromBytes(bytes, platform::AnsiToUtf8);
     const double decodeMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count();
     std::printf("%s: %.1f MB file, %.1f MB text, decode %.0f ms, load median %.0f ms (min %.0f, max %.0f), "

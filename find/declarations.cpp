@@ -1,13 +1,13 @@
-// Declarations: a small statement reader over the tokens of the Highlighter's tokenizer.
+// Declarations: the statement reader over the lines that may declare, and a quick scan past the others.
 #include "find/declarations.h"
 
-#include "highlight/keyword_set.h"
-#include "highlight/tokenizer.h"
+#include "find/statement_reader.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,275 +17,65 @@ namespace find {
 
 namespace {
 
-using Highlighter::KeywordSet;
-
-// The styles of this keyword set only tell token kinds apart; nothing shows them.
-enum Style : int {
-    kComment = 1,
-    kString,
-    kConstant, // after "#"
-    kType,     // after "."
-    kNamer,    // a keyword followed by the name it declares
-    kEnumeration,
-    kEndEnumeration,
-    kContinues, // an operator word that carries the statement to the next line
-};
-
-const KeywordSet& Keywords()
-{
-    static const KeywordSet* const set = [] {
-        auto* s = new KeywordSet(0, QStringLiteral("=+-*\\/%()[],.:|&<>!~@?{}"), 0);
-        s->Add(QStringLiteral(";"), kComment, Highlighter::LineComment);
-        s->Add(QStringLiteral("\"\""), kString, Highlighter::StringDelimiter);
-        s->Add(QStringLiteral("#"), kConstant, Highlighter::Prefix);
-        s->Add(QStringLiteral("."), kType, Highlighter::Prefix);
-        s->Add(QStringLiteral("Procedure ProcedureC ProcedureDLL ProcedureCDLL Macro Structure Interface "
-                              "Prototype PrototypeC DeclareModule Module"),
-               kNamer, Highlighter::Word);
-        s->Add(QStringLiteral("Enumeration EnumerationBinary"), kEnumeration, Highlighter::Word);
-        s->Add(QStringLiteral("EndEnumeration"), kEndEnumeration, Highlighter::Word);
-        s->Add(QStringLiteral("And Or Xor"), kContinues, Highlighter::Word);
-        return s;
-    }();
-    return *set;
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
-bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// Reads one statement at a time: what it starts with decides whether a name follows.
-// A statement goes on to the next line when its last token is one of these.
-bool IsContinuationByte(char c)
-{
-    switch (c) {
-    case ',':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '|':
-    case '&':
-    case '=':
-    case '<':
-    case '>':
-    case '(':
-    case '\\': return true;
-    default: return false;
-    }
-}
-
-class StatementReader {
-public:
-    explicit StatementReader(std::string_view text, std::vector<Declaration>& out) : text_(text), out_(out) {}
-
-    void Token(const Highlighter::Token& token)
-    {
-        const std::string_view bytes = text_.substr(position_, static_cast<std::size_t>(token.length));
-        position_ += static_cast<std::size_t>(token.length);
-        const char first = bytes[0];
-        if (IsLineEnd(first)) {
-            EndLine(first);
-            return;
-        }
-        if (IsBlank(first) || token.style == kComment)
-            return;
-        const bool statementEnd = first == ':' && token.length == 1;
-        Step(token, bytes, statementEnd);
-        continues_ = IsContinuation(token, bytes);
-    }
-    void FoldLevel(long, int) {}
-
-    // Between statements: a line that cannot declare lets the next start afresh.
-    bool AtStatementStart() const { return expect_ == Expect::StatementStart; }
-
-    // Read as far as the statement could declare: only a ":" or the line's
-    // last token can still count.
-    bool Decided() const { return expect_ == Expect::Nothing; }
-
-    // What reading the rest of a line's tokens would have done, without them:
-    // its last token, if it has one, does not carry the statement on.
-    void PassOver(std::size_t bytes, bool hasLastToken)
-    {
-        position_ += bytes;
-        if (hasLastToken)
-            continues_ = false;
-    }
-    // A line end of bytes (none at the end of the text) after tokens passed over.
-    void LineEnd(std::size_t bytes)
-    {
-        if (bytes == 0)
-            return;
-        position_ += bytes;
-        ++line_;
-        if (!continues_)
-            EndStatement();
-        continues_ = false;
-    }
-
-    // What reading a quiet line's tokens would have done, without them.
-    void SkipLine(std::size_t length)
-    {
-        position_ += length;
-        ++line_;
-        EndStatement();
-    }
-
-    void Finish() { EndStatement(); }
-
-private:
-    enum class Expect { StatementStart, Name, TypeOrName, TypeWord, ConstantName, ConstantAssign, Nothing };
-
-    void Step(const Highlighter::Token& token, std::string_view bytes, bool statementEnd)
-    {
-        if (statementEnd) {
-            EndStatement();
-            return;
-        }
-        switch (expect_) {
-        case Expect::StatementStart: StartStatement(token, bytes); break;
-        case Expect::TypeOrName:
-            if (token.style == kType && bytes == ".") {
-                expect_ = Expect::TypeWord;
-                break;
-            }
-            [[fallthrough]];
-        case Expect::Name:
-            expect_ = Expect::Nothing;
-            if (IsName(token, bytes, kStyleDefault))
-                Add(bytes, line_);
-            break;
-        case Expect::TypeWord: expect_ = Expect::Name; break;
-        case Expect::ConstantName:
-            expect_ = Expect::Nothing;
-            if (IsName(token, bytes, kConstant)) {
-                pending_ = bytes;
-                pendingLine_ = line_;
-                expect_ = Expect::ConstantAssign;
-            }
-            break;
-        case Expect::ConstantAssign:
-            if (bytes == "=")
-                Add(pending_, pendingLine_);
-            pending_ = {};
-            expect_ = Expect::Nothing;
-            break;
-        case Expect::Nothing: break;
-        }
-    }
-
-    void StartStatement(const Highlighter::Token& token, std::string_view bytes)
-    {
-        expect_ = Expect::Nothing;
-        if (token.style == kConstant && bytes == "#") {
-            expect_ = Expect::ConstantName;
-        } else if (token.style == kNamer) {
-            expect_ = Expect::TypeOrName;
-        } else if (token.style == kEnumeration) {
-            inEnumeration_ = true;
-        } else if (token.style == kEndEnumeration) {
-            inEnumeration_ = false;
-        }
-    }
-
-    // A member of an enumeration needs no value; a constant elsewhere does.
-    void EndStatement()
-    {
-        if (expect_ == Expect::ConstantAssign && inEnumeration_)
-            Add(pending_, pendingLine_);
-        pending_ = {};
-        expect_ = Expect::StatementStart;
-    }
-
-    void EndLine(char end)
-    {
-        // CR LF is one line end: the LF right behind its CR. Blanks between
-        // them make two lines.
-        if (end == '\n' && position_ >= 2 && text_[position_ - 2] == '\r')
-            return;
-        ++line_;
-        if (!continues_)
-            EndStatement();
-        continues_ = false;
-    }
-
-    static constexpr int kStyleDefault = Highlighter::kStyleDefault;
-
-    // A word of the style a name gets in its place, that is no keyword of the set.
-    static bool IsName(const Highlighter::Token& token, std::string_view bytes, int style)
-    {
-        if (token.entry || token.style != style)
-            return false;
-        const unsigned char c = static_cast<unsigned char>(bytes[0]);
-        return c >= 0x80 || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    }
-
-    static bool IsContinuation(const Highlighter::Token& token, std::string_view bytes)
-    {
-        if (token.style == kContinues)
-            return true;
-        return bytes.size() == 1 && IsContinuationByte(bytes[0]);
-    }
-
-    void Add(std::string_view name, int line)
-    {
-        out_.push_back({name, line, static_cast<std::size_t>(name.data() - text_.data())});
-    }
-
-    std::string_view text_;
-    std::vector<Declaration>& out_;
-    std::size_t position_ = 0;
-    Expect expect_ = Expect::StatementStart;
-    std::string_view pending_;
-    int pendingLine_ = 0;
-    int line_ = 0;
-    bool inEnumeration_ = false;
-    bool continues_ = false;
-};
 
 // What a byte can mean to a line's scan before any tokenizing.
 enum ByteKind : unsigned char {
     kPlainByte,
     kWordByte,    // an ASCII letter, digit or "_": what the declaring words are made of
-    kLoudByte,    // "#", a string or comment, or beyond ASCII: only the tokenizer can tell
+    kLoudByte,    // opens a string, comment or constant, or lies beyond ASCII: only the tokenizer can tell
     kLineEndByte, // CR or LF
 };
 
-constexpr std::array<unsigned char, 256> kByteKinds = [] {
+// What the scan knows of every byte value, from the reader's tokenizer.
+struct ScanTables {
     std::array<unsigned char, 256> kinds{};
-    for (int c = 0; c < 256; ++c) {
-        if (c >= 0x80 || c == '#' || c == '"' || c == ';')
-            kinds[c] = kLoudByte;
-        else if (c == '\r' || c == '\n')
-            kinds[c] = kLineEndByte;
-        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            kinds[c] = kWordByte;
-    }
-    return kinds;
-}();
+    std::array<bool, 256> separator{};
+#if defined(__SSE2__)
+    // The loud bytes within ASCII, the first repeated to fill, each in every
+    // byte of a vector: a chunk of text is compared with each.
+    __m128i loud[4];
+#endif
+};
 
-unsigned char KindOf(char c)
+ScanTables ReadTables()
 {
-    return kByteKinds[static_cast<unsigned char>(c)];
+    ScanTables tables;
+    std::array<char, 4> loudBytes{};
+    int loud = 0;
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        tables.separator[byte] = ReaderByteClasses()[byte].separator;
+        if (c >= 0x80 || OpensHiddenText(byte)) {
+            tables.kinds[byte] = kLoudByte;
+            if (c < 0x80 && loud < static_cast<int>(loudBytes.size()))
+                loudBytes[static_cast<std::size_t>(loud++)] = static_cast<char>(c);
+        } else if (c == '\r' || c == '\n') {
+            tables.kinds[byte] = kLineEndByte;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+            tables.kinds[byte] = kWordByte;
+        }
+    }
+#if defined(__SSE2__)
+    for (int i = 0; i < static_cast<int>(loudBytes.size()); ++i)
+        tables.loud[i] = _mm_set1_epi8(loudBytes[static_cast<std::size_t>(i < loud ? i : 0)]);
+#endif
+    return tables;
 }
 
-// The words that start a declaration, and the operator words that carry a
-// statement on, in lower case.
-constexpr std::string_view kDeclaringWords[] = {
-    "procedure", "procedurec", "proceduredll",  "procedurecdll", "prototype",         "prototypec",     "macro",
-    "module",    "structure",  "declaremodule", "interface",     "enumerationbinary", "endenumeration", "enumeration"};
-constexpr std::string_view kOperatorWords[] = {"and", "or", "xor"};
+const ScanTables& Tables()
+{
+    static const ScanTables tables = ReadTables();
+    return tables;
+}
 
 // For each length below 32, the first letters of the words of that length.
 using FirstLetters = std::array<std::uint32_t, 32>;
 
-template <std::size_t N>
-constexpr FirstLetters FirstLettersOf(const std::string_view (&lowerWords)[N])
+constexpr FirstLetters FirstLettersOf(std::span<const std::string_view> lowerWords)
 {
     FirstLetters letters{};
     for (std::string_view word : lowerWords)
@@ -297,8 +87,8 @@ constexpr FirstLetters FirstLettersOf(const std::string_view (&lowerWords)[N])
 // case. Setting bit 0x20 lowers a letter and leaves digits as they are; "_"
 // becomes DEL, which no word holds. Length and first letter rule out nearly
 // every run before a byte is compared.
-template <std::size_t N>
-bool IsOneOf(const char* word, std::size_t size, const std::string_view (&lowerWords)[N], const FirstLetters& letters)
+bool IsOneOf(const char* word, std::size_t size, std::span<const std::string_view> lowerWords,
+             const FirstLetters& letters)
 {
     const unsigned first = static_cast<unsigned char>(word[0] | 0x20) - unsigned{'a'};
     if (size >= letters.size() || first >= 26 || ((letters[size] >> first) & 1) == 0)
@@ -354,17 +144,17 @@ unsigned LineEndBits(__m128i bytes)
     return static_cast<unsigned>(_mm_movemask_epi8(ends));
 }
 
-ChunkBits BitsOf(const char* p)
+ChunkBits BitsOf(const char* p, const __m128i (&loud)[4])
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i letter = InRange(_mm_or_si128(bytes, Byte(0x20)), 'a', 26);
     const __m128i digit = InRange(bytes, '0', 10);
     const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(bytes, Byte('_')));
-    const __m128i loud = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, Byte('#')), _mm_cmpeq_epi8(bytes, Byte('"'))),
-                                      _mm_cmpeq_epi8(bytes, Byte(';')));
+    const __m128i loudBits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, loud[0]), _mm_cmpeq_epi8(bytes, loud[1])),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, loud[2]), _mm_cmpeq_epi8(bytes, loud[3])));
     // The movemask of the bytes themselves is their top bits: beyond ASCII.
     const unsigned stop =
-        static_cast<unsigned>(_mm_movemask_epi8(loud) | _mm_movemask_epi8(bytes)) | LineEndBits(bytes);
+        static_cast<unsigned>(_mm_movemask_epi8(loudBits) | _mm_movemask_epi8(bytes)) | LineEndBits(bytes);
     return {static_cast<unsigned>(_mm_movemask_epi8(word)), stop};
 }
 #endif
@@ -377,7 +167,7 @@ const char* LineEndFrom(const char* p, const char* end)
             return p + std::countr_zero(ends);
     }
 #endif
-    while (p < end && KindOf(*p) != kLineEndByte)
+    while (p < end && *p != '\r' && *p != '\n')
         ++p;
     return p;
 }
@@ -392,7 +182,7 @@ std::size_t LineEndLength(const char* p, const char* end)
 // Whether the code that ends at end (blanks after it aside) carries its
 // statement on to the next line: an operator byte, or an operator word
 // standing alone. The last bytes before end are code, not a string or comment.
-bool CarriesOn(const char* begin, const char* end)
+bool CarriesOn(const ScanTables& tables, const char* begin, const char* end)
 {
     while (end > begin && IsBlank(end[-1]))
         --end;
@@ -401,26 +191,39 @@ bool CarriesOn(const char* begin, const char* end)
     if (IsContinuationByte(end[-1]))
         return true;
     const char* word = end;
-    while (word > begin && KindOf(word[-1]) == kWordByte)
+    while (word > begin && tables.kinds[static_cast<unsigned char>(word[-1])] == kWordByte)
         --word;
     return IsOperatorWord(word, static_cast<std::size_t>(end - word));
 }
 
 // A scan of the bytes from a statement's start to the line end.
 struct StatementScan {
-    const char* stop = nullptr; // the line end, or the end of the text
-    bool quiet = false;         // nothing the tokenizer would find could count
+    const char* stop = nullptr;        // the line end, or the end of the text
+    bool withoutDeclaringWord = false; // nothing the tokenizer would find could count
 };
 
 #if defined(__SSE2__)
+// Whether one of the words that start in the chunk at p, among the word
+// bytes words, is a declaring word.
+bool HoldsDeclaringWord(const char* p, unsigned words, unsigned starts)
+{
+    for (; starts != 0; starts &= starts - 1) {
+        const int start = std::countr_zero(starts);
+        const int size = std::countr_one(words >> start);
+        if (IsDeclaringWord(p + start, static_cast<std::size_t>(size)))
+            return true;
+    }
+    return false;
+}
+
 // The words of the chunks from p on, up to the first loud byte or line end,
 // or up to the last chunk whole in the text. Returns where it stopped, or
 // nullptr after a declaring word. The byte before p is no word byte: a word
 // that may go on past a chunk is read again with the next one.
-const char* SkipPlainChunks(const char* p, const char* end)
+const char* SkipPlainChunks(const ScanTables& tables, const char* p, const char* end)
 {
     while (end - p >= kChunk) {
-        const ChunkBits bits = BitsOf(p);
+        const ChunkBits bits = BitsOf(p, tables.loud);
         const int stop = bits.stop ? std::countr_zero(bits.stop) : kChunk;
         const unsigned words = bits.word & ((1u << stop) - 1);
         unsigned starts = words & ~(words << 1);
@@ -430,19 +233,15 @@ const char* SkipPlainChunks(const char* p, const char* end)
             starts &= ~(1u << next);
             if (next == 0) { // a word as long as the chunk, or longer
                 const char* wordEnd = p + kChunk;
-                while (wordEnd < end && KindOf(*wordEnd) == kWordByte)
+                while (wordEnd < end && tables.kinds[static_cast<unsigned char>(*wordEnd)] == kWordByte)
                     ++wordEnd;
                 if (IsDeclaringWord(p, static_cast<std::size_t>(wordEnd - p)))
                     return nullptr;
                 next = static_cast<int>(wordEnd - p);
             }
         }
-        for (; starts != 0; starts &= starts - 1) {
-            const int start = std::countr_zero(starts);
-            const int size = std::countr_one(words >> start);
-            if (IsDeclaringWord(p + start, static_cast<std::size_t>(size)))
-                return nullptr;
-        }
+        if (HoldsDeclaringWord(p, words, starts))
+            return nullptr;
         p += next;
         if (stop < kChunk)
             break;
@@ -452,13 +251,14 @@ const char* SkipPlainChunks(const char* p, const char* end)
 #endif
 
 // Most lines of code declare nothing, and the tokenizer is the costly part of
-// reading a file. A statement is quiet when it is a comment from its first
-// byte on, or when its bytes hold no "#", no string or comment (either could
-// hide where the code ends), nothing outside ASCII, none of the declaring words
-// standing alone (in any case), and no operator or operator word at its end.
-// Every test here errs towards tokenizing. The line end is found on the way:
-// each byte is looked at once, and words only where they start.
-StatementScan ScanStatement(const char* begin, const char* end)
+// reading a file. A line without a declaring word is one that is a comment
+// from its first byte on, or whose bytes hold nothing that opens a string,
+// comment or constant (any of these could hide where the code ends), nothing
+// outside ASCII, none of the declaring words standing alone (in any case),
+// and no operator or operator word at its end. Every test here errs towards
+// tokenizing. The line end is found on the way: each byte is looked at once,
+// and words only where they start.
+StatementScan ScanStatement(const ScanTables& tables, const char* begin, const char* end)
 {
     const char* p = begin;
     while (p < end && IsBlank(*p))
@@ -466,19 +266,19 @@ StatementScan ScanStatement(const char* begin, const char* end)
     if (p < end && *p == ';')
         return {LineEndFrom(p, end), true};
 #if defined(__SSE2__)
-    p = SkipPlainChunks(p, end);
+    p = SkipPlainChunks(tables, p, end);
     if (!p)
         return {LineEndFrom(begin, end), false};
 #endif
     while (p < end) {
-        const unsigned char kind = KindOf(*p);
+        const unsigned char kind = tables.kinds[static_cast<unsigned char>(*p)];
         if (kind == kPlainByte) {
             ++p;
         } else if (kind == kWordByte) {
             const char* word = p;
             do
                 ++p;
-            while (p < end && KindOf(*p) == kWordByte);
+            while (p < end && tables.kinds[static_cast<unsigned char>(*p)] == kWordByte);
             if (IsDeclaringWord(word, static_cast<std::size_t>(p - word)))
                 return {LineEndFrom(p, end), false};
         } else if (kind == kLoudByte) {
@@ -487,7 +287,7 @@ StatementScan ScanStatement(const char* begin, const char* end)
             break;
         }
     }
-    return {p, !CarriesOn(begin, p)};
+    return {p, !CarriesOn(tables, begin, p)};
 }
 
 // What the rest of a line can still do once its statement has been read as
@@ -498,65 +298,72 @@ enum class Rest {
     EndsRun, // its last token keeps the statement from going on to the next line
 };
 
+// The length of the string or literal at p, 0 when none starts there. A
+// quote within a word is part of the word, so a character constant starts
+// only where a token may: at begin, after a blank, a separator or a literal.
+std::size_t HiddenLength(const ScanTables& tables, const char* begin, const char* afterHidden, const char* p,
+                         const char* end)
+{
+    const char c = *p;
+    if (c == '"') {
+        const void* closing = std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1));
+        return closing ? static_cast<std::size_t>(static_cast<const char*>(closing) + 1 - p)
+                       : static_cast<std::size_t>(end - p);
+    }
+    if (c == '~')
+        return LiteralLength(p, end);
+    if (c != '\''
+        || !(p == begin || p == afterHidden || IsBlank(p[-1]) || tables.separator[static_cast<unsigned char>(p[-1])]))
+        return 0;
+    return LiteralLength(p, end);
+}
+
 // Strings and comments are found by their first byte, as the tokenizer finds
-// them from a token's start: no other token holds a quote or a ";". A ":"
-// starts a statement, which must then be quiet.
-Rest RestOf(const char* begin, const char* end)
+// them from a token's start: no other token holds a quote or a ";". A lone
+// ":" starts a statement, which must then be without a declaring word; two
+// are a module's name before one of its own.
+Rest RestOf(const ScanTables& tables, const char* begin, const char* end)
 {
     const char* last = nullptr; // the last byte of code
-    bool lastInString = false;
+    bool lastHidden = false;
+    const char* afterHidden = begin;
     for (const char* p = begin; p < end; ++p) {
         const char c = *p;
-        if (c == '"') {
-            const void* closing = std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1));
-            p = closing ? static_cast<const char*>(closing) : end - 1;
+        if (const std::size_t hidden = HiddenLength(tables, begin, afterHidden, p, end)) {
+            p += hidden - 1;
             last = p;
-            lastInString = true;
+            lastHidden = true;
+            afterHidden = p + 1;
         } else if (c == ';') {
             break;
-        } else if (c == ':') {
-            return ScanStatement(p + 1, end).quiet ? Rest::EndsRun : Rest::Counts;
+        } else if (c == ':' && (p + 1 == end || p[1] != ':') && (p == begin || p[-1] != ':')) {
+            return ScanStatement(tables, p + 1, end).withoutDeclaringWord ? Rest::EndsRun : Rest::Counts;
         } else if (!IsBlank(c)) {
             last = p;
-            lastInString = false;
+            lastHidden = false;
         }
     }
     if (!last)
         return Rest::Blank;
-    return lastInString || !CarriesOn(begin, last + 1) ? Rest::EndsRun : Rest::Counts;
+    return lastHidden || !CarriesOn(tables, begin, last + 1) ? Rest::EndsRun : Rest::Counts;
 }
 
 // A line that may count is tokenized as far as its statement can declare; the
 // rest is tokenized only when it could still count.
-void ReadLine(Highlighter::ViewState& state, StatementReader& reader, const char* line, std::size_t content,
+void ReadLine(const ScanTables& tables, StatementReader& reader, const char* line, std::size_t content,
               std::size_t length)
 {
-    Highlighter::BeginLine(state);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line);
-    bool restJudged = false;
-    std::size_t at = 0;
-    while (at < length) {
-        if (!restJudged && at <= content && reader.Decided()) {
-            restJudged = true;
-            const Rest rest = RestOf(line + at, line + content);
-            if (rest != Rest::Counts) {
-                reader.PassOver(content - at, rest == Rest::EndsRun);
-                reader.LineEnd(length - content);
-                return;
-            }
+    reader.BeginLine();
+    const std::size_t at = reader.ReadUntilDecided(content, length);
+    if (at < length) {
+        const Rest rest = RestOf(tables, line + at, line + content);
+        if (rest != Rest::Counts) {
+            reader.PassOver(content - at, rest == Rest::EndsRun);
+            reader.LineEnd(length - content);
+            return;
         }
-        const Highlighter::Token token = Highlighter::NextToken(state, bytes + at, static_cast<int>(length - at));
-        reader.Token(token);
-        at += static_cast<std::size_t>(token.length);
     }
-}
-
-// A fresh state works out the class of every byte value; copied from one
-// made once, a file does not pay for that again.
-Highlighter::ViewState FreshState()
-{
-    static const Highlighter::ViewState* const fresh = new Highlighter::ViewState(Keywords().NewState());
-    return *fresh;
+    reader.ReadTokens(length - at);
 }
 
 } // namespace
@@ -564,34 +371,22 @@ Highlighter::ViewState FreshState()
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text)
 {
     std::vector<Declaration> out;
-    Highlighter::ViewState state = FreshState();
-    Highlighter::RefreshByteClasses(state);
+    const ScanTables& tables = Tables();
     StatementReader reader(utf8Text, out);
     const char* text = utf8Text.data();
     const char* const end = text + utf8Text.size();
     // Lines one by one, as a whole pass takes them; a text ending in a line
     // end has one more, empty line, which declares nothing.
     while (text < end) {
-        const StatementScan scan = ScanStatement(text, end);
+        const StatementScan scan = ScanStatement(tables, text, end);
         const auto content = static_cast<std::size_t>(scan.stop - text);
         const std::size_t length = content + LineEndLength(scan.stop, end);
-        if (scan.quiet && reader.AtStatementStart())
+        if (scan.withoutDeclaringWord && reader.AtStatementStart())
             reader.SkipLine(length);
         else
-            ReadLine(state, reader, text, content, length);
+            ReadLine(tables, reader, text, content, length);
         text += length;
     }
-    reader.Finish();
-    return out;
-}
-
-std::vector<Declaration> DeclarationsOfEveryLine(std::string_view utf8Text)
-{
-    std::vector<Declaration> out;
-    Highlighter::ViewState state = FreshState();
-    StatementReader reader(utf8Text, out);
-    Highlighter::ScanText(state, reinterpret_cast<const unsigned char*>(utf8Text.data()),
-                          static_cast<long>(utf8Text.size()), reader);
     reader.Finish();
     return out;
 }

@@ -15,15 +15,13 @@ struct Declaration {
 };
 
 // Procedures (every calling form, with or without a return type), macros,
-// structures, interfaces, prototypes, modules, enumeration members and
-// constants given a value with "#Name =". Comments and strings hide what
-// they hold; a line continued from the one before starts no statement.
+// structures, interfaces, prototypes, modules, named enumerations,
+// enumeration members and constants given a value with "#Name =". Comments,
+// strings and character constants hide what they hold; a line continued
+// from the one before starts no statement, and Module::#Name is a use.
 // Safe to call from any thread. The names are views into utf8Text: a name
 // of its own for each of the hundreds of thousands in a library cost a heap
 // allocation for most of them.
 std::vector<Declaration> DeclarationsOf(std::string_view utf8Text);
-
-// The same, with every line tokenized: what the quicker one must equal.
-std::vector<Declaration> DeclarationsOfEveryLine(std::string_view utf8Text);
 
 } // namespace find

@@ -48,6 +48,17 @@ struct Cached {
     std::function<Known(std::size_t i, IndexedEntry& scratch)> known;
 };
 
+// The example of each entry: where ExampleFileOf puts it, unless odd names another.
+struct ExamplePaths {
+    const std::vector<std::string>& paths;
+    const std::vector<std::string>* odd = nullptr;
+
+    std::string operator()(std::size_t i) const
+    {
+        return odd != nullptr && i < odd->size() && !(*odd)[i].empty() ? (*odd)[i] : library::ExampleFileOf(paths[i]);
+    }
+};
+
 // Entries a loop's chunk takes at once: about a folder's worth, so that the
 // stamps of one folder are taken with the folder held open.
 constexpr std::size_t kChunk = 16;
@@ -63,8 +74,8 @@ void AtOnce(const std::vector<std::function<void()>>& jobs)
 
 // The stamps of every entry (2i) and its example (2i + 1), size -1 where
 // there is no regular file. Stops once giveUp is set: nobody will ask.
-void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::FileStamp>& stamps,
-                const std::atomic<bool>& giveUp)
+void TakeStamps(const std::vector<std::string>& paths, const ExamplePaths& examples,
+                std::vector<platform::FileStamp>& stamps, const std::atomic<bool>& giveUp)
 {
     stamps.assign(2 * paths.size(), {});
     ParallelFor(paths.size(), kChunk, [&](std::size_t from, std::size_t to) {
@@ -72,17 +83,18 @@ void TakeStamps(const std::vector<std::string>& paths, std::vector<platform::Fil
         for (std::size_t i = from; i < to && !giveUp.load(std::memory_order_relaxed); ++i) {
             if (!stamper.Stamp(paths[i], stamps[2 * i]))
                 stamps[2 * i] = {};
-            if (!stamper.Stamp(library::ExampleFileOf(paths[i]), stamps[2 * i + 1]))
+            if (!stamper.Stamp(examples(i), stamps[2 * i + 1]))
                 stamps[2 * i + 1] = {};
         }
     });
 }
 
-// The entry at path, its files taken from before where taken (the stamps of
-// both files, or null when nothing is known) says they are unchanged.
-// reused tells whether both came from there. What is read is taken from budget.
-IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known before, const platform::FileStamp* taken,
-                       TextBudget& budget, std::uint64_t& reusedBytes, bool& reused)
+// The entry at path with its example, its files taken from before where
+// taken (the stamps of both files, or null when nothing is known) says they
+// are unchanged. reused tells whether both came from there. What is read is
+// taken from budget.
+IndexedEntry ReadEntry(const std::string& root, const std::string& path, const std::string& example, Known before,
+                       const platform::FileStamp* taken, TextBudget& budget, std::uint64_t& reusedBytes, bool& reused)
 {
     if (before.entry != nullptr && before.entry->path != path)
         before = {};
@@ -96,7 +108,7 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
     bool exampleReused = false;
     entry.source = ReadOrReuse([&] { return path; }, taken, before.entry ? &before.entry->source : nullptr,
                                sourceReused, budget, reusedBytes);
-    entry.example = ReadOrReuse([&] { return library::ExampleFileOf(path); }, taken ? taken + 1 : nullptr,
+    entry.example = ReadOrReuse([&] { return example; }, taken ? taken + 1 : nullptr,
                                 before.entry ? &before.entry->example : nullptr, exampleReused, budget, reusedBytes);
     reused = sourceReused && exampleReused;
     return entry;
@@ -105,17 +117,18 @@ IndexedEntry ReadEntry(const std::string& root, const std::string& path, Known b
 // Reads every entry, or takes it from cached where its stamps allow. The
 // cache is opened while the stamps are taken and the entries' places made
 // (on a new process's fresh memory that takes milliseconds). reused[i] is
-// set when entry i came whole from the cache.
+// set when entry i came whole from the cache; read, when given, counts the
+// entries done.
 std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::string>& paths,
-                                const std::atomic<bool>& cancel, const Cached* cached, std::uint64_t textBudget,
-                                std::vector<char>& reused)
+                                const ExamplePaths& examples, const std::atomic<bool>& cancel, const Cached* cached,
+                                std::uint64_t textBudget, std::vector<char>& reused, std::atomic<std::size_t>* read)
 {
     TextBudget budget(textBudget);
     std::vector<IndexedEntry> entries;
     std::vector<platform::FileStamp> stamps;
     std::atomic<bool> nothingKnown{cached == nullptr};
     if (cached != nullptr) {
-        AtOnce({[&] { nothingKnown = !cached->open(); }, [&] { TakeStamps(paths, stamps, nothingKnown); },
+        AtOnce({[&] { nothingKnown = !cached->open(); }, [&] { TakeStamps(paths, examples, stamps, nothingKnown); },
                 [&] { entries.resize(paths.size()); }});
     } else {
         entries.resize(paths.size());
@@ -129,9 +142,11 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
         std::uint64_t reusedBytes = 0;
         for (std::size_t i = from; i < to && !cancel.load(std::memory_order_relaxed); ++i) {
             bool whole = false;
-            entries[i] = ReadEntry(root, paths[i], anyKnown ? cached->known(i, scratch) : Known{},
+            entries[i] = ReadEntry(root, paths[i], examples(i), anyKnown ? cached->known(i, scratch) : Known{},
                                    anyKnown ? &stamps[2 * i] : nullptr, budget, reusedBytes, whole);
             reused[i] = whole;
+            if (read != nullptr)
+                read->fetch_add(1, std::memory_order_relaxed);
         }
         budget.Keep(reusedBytes);
     });
@@ -139,10 +154,11 @@ std::vector<IndexedEntry> Build(const std::string& root, const std::vector<std::
 }
 
 std::vector<IndexedEntry> BuildFresh(const std::string& root, const std::vector<std::string>& paths,
-                                     const std::atomic<bool>& cancel, std::uint64_t textBudget,
-                                     std::vector<char>& reused)
+                                     const ExamplePaths& examples, const std::atomic<bool>& cancel,
+                                     std::uint64_t textBudget, std::vector<char>& reused,
+                                     std::atomic<std::size_t>* read = nullptr)
 {
-    return Build(root, paths, cancel, nullptr, textBudget, reused);
+    return Build(root, paths, examples, cancel, nullptr, textBudget, reused, read);
 }
 
 // The tree keeps every path, and a finished index is looked up by entry
@@ -160,8 +176,9 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                                        std::uint64_t textBudget)
 {
     std::vector<char> reused;
+    const ExamplePaths examples{paths};
     if (cached == nullptr)
-        return BuildFresh(root, paths, cancel, textBudget, reused);
+        return BuildFresh(root, paths, examples, cancel, textBudget, reused);
     bool sameOrder = false;
     std::unordered_map<std::string_view, IndexedEntry*> byPath;
     const auto open = [&] {
@@ -182,7 +199,7 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
                            const auto found = byPath.find(paths[i]);
                            return found != byPath.end() ? Known{found->second, false} : Known{};
                        }};
-    return Build(root, paths, cancel, &known, textBudget, reused);
+    return Build(root, paths, examples, cancel, &known, textBudget, reused, nullptr);
 }
 
 namespace {
@@ -271,39 +288,46 @@ std::vector<IndexedEntry> WithoutPaths(const std::vector<IndexedEntry>& entries)
 
 std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
                                       const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale,
-                                      std::uint64_t textBudget)
+                                      std::uint64_t textBudget, std::atomic<std::size_t>* read,
+                                      const std::vector<std::string>* oddExamples)
 {
     std::vector<char> reused;
+    const ExamplePaths examples{paths, oddExamples};
     cacheStale = false;
     if (cacheFile.empty())
-        return BuildFresh(root, paths, cancel, textBudget, reused);
+        return BuildFresh(root, paths, examples, cancel, textBudget, reused, read);
     CacheReader reader(root, paths, cacheFile);
     const Cached known{[&] { return reader.Open(); },
                        [&](std::size_t i, IndexedEntry& scratch) { return reader.KnownOf(i, scratch); }};
-    std::vector<IndexedEntry> entries = Build(root, paths, cancel, &known, textBudget, reused);
-    if (reader.Broken())
-        entries = BuildFresh(root, paths, cancel, textBudget, reused);
+    std::vector<IndexedEntry> entries = Build(root, paths, examples, cancel, &known, textBudget, reused, read);
+    if (reader.Broken()) {
+        if (read != nullptr)
+            read->store(0, std::memory_order_relaxed);
+        entries = BuildFresh(root, paths, examples, cancel, textBudget, reused, read);
+    }
     cacheStale = !cancel.load() && !reader.Holds(reused);
     return entries;
 }
 
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                             const std::string& cacheFile, const std::atomic<bool>& cancel)
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel,
+                                             std::atomic<std::size_t>* read,
+                                             const std::vector<std::string>* oddExamples)
 {
     bool stale = false;
-    std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, cancel, stale);
+    std::vector<IndexedEntry> entries =
+        LoadEntries(root, paths, cacheFile, cancel, stale, TextBudgetOfThisMachine(), read, oddExamples);
     if (stale)
         WriteIndexFile(cacheFile, root, entries, cancel);
     DropPaths(entries);
     return entries;
 }
 
-std::vector<Match> FindIndex::Find(std::string_view query)
+std::vector<Match> FindIndex::Find(const Query& query)
 {
-    std::vector<std::string> terms = QueryTerms(query);
-    const bool narrows = Narrows(lastTerms_, terms);
+    const bool narrows = Narrows(lastTerms_, query.terms);
     std::vector<Match> matches = FindMatches(entries_, query, textReady_, narrows ? &lastMatches_ : nullptr);
-    lastTerms_ = std::move(terms);
+    lastTerms_ = query.terms;
     lastMatches_.clear();
     for (const Match& m : matches)
         lastMatches_.push_back(m.entry);
@@ -341,7 +365,8 @@ void FindIndex::Deliver(const std::shared_ptr<std::atomic<bool>>& cancel, std::f
         Qt::QueuedConnection);
 }
 
-void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder)
+void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder,
+                        const std::vector<std::string>& oddExamples)
 {
     StopWorker();
     entries_.clear();
@@ -356,10 +381,12 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // Without a root there is no library to keep a cache of.
     const std::string cacheFile = root.empty() ? std::string() : CacheFileOf(cacheFolder, root);
-    worker_ = std::make_unique<std::thread>([this, root, paths, cacheFolder, cacheFile, budget = textBudget_,
-                                             cancel = cancel_] {
+    read_ = std::make_shared<std::atomic<std::size_t>>(0);
+    worker_ = std::make_unique<std::thread>([this, root, paths, oddExamples, cacheFolder, cacheFile,
+                                             budget = textBudget_, cancel = cancel_, read = read_] {
         bool stale = false;
-        std::vector<IndexedEntry> entries = LoadEntries(root, paths, cacheFile, *cancel, stale, budget);
+        std::vector<IndexedEntry> entries =
+            LoadEntries(root, paths, cacheFile, *cancel, stale, budget, read.get(), &oddExamples);
         if (cancel->load())
             return;
         // The results go first; the cache is written after them, from the

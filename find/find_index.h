@@ -26,15 +26,21 @@ std::vector<IndexedEntry> BuildEntries(const std::string& root, const std::vecto
 // BuildEntries with the cache file: what it holds for this library is
 // reused; cacheStale tells whether it must be written anew to hold the
 // entries, which keep their paths for that. An empty cacheFile, or one that
-// cannot be read, means no cache.
+// cannot be read, means no cache. read, when given, counts the entries read
+// so far. An entry's example is named as ExampleFileOf names it, unless
+// oddExamples holds another name for it.
 std::vector<IndexedEntry> LoadEntries(const std::string& root, const std::vector<std::string>& paths,
                                       const std::string& cacheFile, const std::atomic<bool>& cancel, bool& cacheStale,
-                                      std::uint64_t textBudget = TextBudgetOfThisMachine());
+                                      std::uint64_t textBudget = TextBudgetOfThisMachine(),
+                                      std::atomic<std::size_t>* read = nullptr,
+                                      const std::vector<std::string>* oddExamples = nullptr);
 
 // LoadEntries, then the cache written anew where it is stale, all on the
 // calling thread. The entries come back without their paths: entry i is paths[i].
 std::vector<IndexedEntry> LoadOrBuildEntries(const std::string& root, const std::vector<std::string>& paths,
-                                             const std::string& cacheFile, const std::atomic<bool>& cancel);
+                                             const std::string& cacheFile, const std::atomic<bool>& cancel,
+                                             std::atomic<std::size_t>* read = nullptr,
+                                             const std::vector<std::string>* oddExamples = nullptr);
 
 class FindIndex final : public QObject {
     Q_OBJECT
@@ -45,17 +51,23 @@ public:
     // Starts over for these entries: paths match at once, declarations and
     // text once TextReady. The cache in cacheFolder ("" keeps none) is
     // written after Ready, off the GUI thread, and the folder's old caches
-    // are evicted then.
-    void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {});
+    // are evicted then. oddExamples[i], where not empty, is entry i's
+    // example, which ExampleFileOf does not name.
+    void Rebuild(const std::string& root, const std::vector<std::string>& paths, const std::string& cacheFolder = {},
+                 const std::vector<std::string>& oddExamples = {});
     // The most text the next Rebuild keeps (TextBudgetOfThisMachine() unless set).
     void SetTextBudget(std::uint64_t bytes) { textBudget_ = bytes; }
     bool TextReady() const { return textReady_; }
     // Entries whose source or example was not read to its end (too big, or
     // past the text budget), once TextReady.
     int PartlyRead() const { return partlyRead_; }
+    // How many entries have been read for the text that is not ready yet.
+    std::size_t EntriesRead() const { return read_ ? read_->load(std::memory_order_relaxed) : 0; }
     const std::vector<IndexedEntry>& Entries() const { return entries_; }
     // Each query that narrows the one before is tried only on its matches.
-    std::vector<Match> Find(std::string_view query);
+    std::vector<Match> Find(const Query& query);
+    // Works out the line of a match that Find gave.
+    void Locate(Match& match) const { find::Locate(entries_, match); }
 
 Q_SIGNALS:
     void Ready();
@@ -75,6 +87,7 @@ private:
     std::vector<int> lastMatches_; // ascending
     std::unique_ptr<std::thread> worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<std::atomic<std::size_t>> read_;
 };
 
 } // namespace find

@@ -1,11 +1,12 @@
 // Reading an entry for the find index: the same decoding as the preview, then declarations and search text.
 #include "find/indexed_entry.h"
 
-#include "highlight/keyword_table.h"
 #include "library/entry_names.h"
 #include "platform/file_name_rules.h"
+#include "text/case_folding.h"
 #include "text/encoding.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,52 +34,6 @@ std::uint64_t ZeroBytes(std::uint64_t word)
     return ~(((word & low) + low) | word) & kHigh;
 }
 
-// Eight ASCII bytes with their capitals lowered: a byte from 'A' to 'Z' is
-// the one that adding 0x3F lifts to 0x80 and adding 0x25 does not, and 0x20
-// is its lower-case bit.
-std::uint64_t LowerAsciiWord(std::uint64_t word)
-{
-    const std::uint64_t upper = (word + kOnes * 0x3F) & ~(word + kOnes * 0x25) & kHigh;
-    return word | (upper >> 2);
-}
-
-char LowerAscii(unsigned char b)
-{
-    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-}
-
-std::string Lowered(std::string_view text)
-{
-    // Code is mostly ASCII: those bytes are lowered eight at a time, every
-    // other run goes through the full Unicode mapping, which may change its length.
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 8 <= text.size()) {
-            const std::uint64_t word = Word(text.data() + i);
-            if ((word & kHigh) == 0) {
-                const std::uint64_t lowered = LowerAsciiWord(word);
-                out.append(reinterpret_cast<const char*>(&lowered), 8);
-                i += 8;
-                continue;
-            }
-        }
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(LowerAscii(b));
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80)
-            ++j;
-        Highlighter::AppendLowerUtf8(text.substr(i, j - i), out);
-        i = j;
-    }
-    return out;
-}
-
 // True when text is ASCII without a NUL: then the preview's decoding changes
 // nothing but its line ends, which the search text makes LF anyway, and the
 // file's bytes can be read as they are.
@@ -99,116 +54,151 @@ bool IsPlainAscii(std::string_view text)
 }
 
 // Writes the search text of a text whose lines end in LF, CR LF or a lone
-// CR into out, and finds where each declared name lands in it. Names start
-// on something that is neither blank nor line end, so each lands on exactly
+// CR, and finds where each declared name lands in it. Names start on
+// something that is neither blank nor line end, so each lands on exactly
 // one byte that is kept.
-void WriteSearchText(std::string_view text, const std::vector<Declaration>& declarations, std::string& out,
+class SearchTextWriter {
+public:
+    SearchTextWriter(std::string_view text, const std::vector<Declaration>& declarations, std::string& out,
                      std::vector<DeclaredName>& placed)
-{
-    // Lowering outside ASCII may lengthen a character: room is made as needed.
-    out.resize(text.size() + 8);
-    char* o = out.data();
-    const char* const in = text.data();
-    const std::size_t n = text.size();
-    placed.clear();
-    placed.reserve(declarations.size());
-    std::size_t next = 0;
-    const auto place = [&](std::size_t at) {
-        const std::string_view name = declarations[next].name;
-        const bool ascii =
-            std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        placed.push_back(
-            DeclaredName::Of(static_cast<std::uint32_t>(at), ascii ? name.size() : LowerText(name).size()));
-        ++next;
-    };
-    const auto placeAt = [&](std::size_t i) {
-        while (next < declarations.size() && declarations[next].offset < i)
-            ++next;
-        if (next < declarations.size() && declarations[next].offset == i)
-            place(static_cast<std::size_t>(o - out.data()));
-    };
-    bool content = false; // the line holds something other than blanks
-    bool blank = false;   // the last byte was a blank
-    bool open = false;    // the line holds anything at all
-    const auto endLine = [&] {
-        if (blank && content)
-            --o; // the space a blank run left at the line's end
-        *o++ = '\n';
-        content = blank = open = false;
-    };
-    std::size_t i = 0;
-    while (i < n) {
-        // The bytes up to the first that needs a look of its own (a line
-        // end, a tab or control byte, a blank after a blank or at a line's
-        // start, anything outside ASCII) are lowered eight at a time; the
-        // store may run past them, into room that is written over next.
-        if (i + 8 <= n) {
-            const std::uint64_t word = Word(in + i);
-            const std::uint64_t spaces = ZeroBytes(word ^ (kOnes * ' '));
-            // Carries out of a byte from 0xA0 up reach only bytes after it, which are not taken.
-            std::uint64_t special = (word & kHigh) | (~(word + kOnes * 0x60) & kHigh) | (spaces & (spaces << 8));
-            if (!content || blank)
-                special |= spaces & 0x80;
-            const std::size_t take = special == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(special)) / 8;
-            if (take > 0) {
-                while (next < declarations.size() && declarations[next].offset < i + take) {
-                    if (declarations[next].offset >= i)
-                        place(static_cast<std::size_t>(o - out.data()) + (declarations[next].offset - i));
-                    else
-                        ++next;
-                }
-                const std::uint64_t lowered = LowerAsciiWord(word);
-                std::memcpy(o, &lowered, 8);
-                o += take;
-                i += take;
-                content = open = true;
-                blank = ((spaces >> (8 * take - 1)) & 1) != 0;
+        : text_(text), declarations_(declarations), out_(out), placed_(placed)
+    {
+        // Lowering outside ASCII may lengthen a character: room is made as needed.
+        out_.resize(text.size() + 8);
+        o_ = out_.data();
+        placed_.clear();
+        placed_.reserve(declarations.size());
+    }
+
+    void Write()
+    {
+        const std::size_t n = text_.size();
+        while (i_ < n) {
+            if (i_ + 8 <= n && TakeAsciiRun())
                 continue;
+            const auto b = static_cast<unsigned char>(text_[i_]);
+            if (b == '\r' || b == '\n') {
+                EndLine();
+                i_ += b == '\r' && i_ + 1 < n && text_[i_ + 1] == '\n' ? 2 : 1;
+            } else if (b == ' ' || b == '\t') {
+                TakeBlanks();
+            } else {
+                TakeCharacter(b);
             }
         }
-        const auto b = static_cast<unsigned char>(in[i]);
-        if (b == '\r' || b == '\n') {
-            endLine();
-            i += b == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
-            continue;
+        if (open_)
+            EndLine();
+        out_.resize(Written());
+    }
+
+private:
+    std::size_t Written() const { return static_cast<std::size_t>(o_ - out_.data()); }
+
+    // The declaration at or after the next one that starts at byte i of the text lands at byte at of the search text.
+    void PlaceAt(std::size_t i, std::size_t at)
+    {
+        while (next_ < declarations_.size() && declarations_[next_].offset < i)
+            ++next_;
+        if (next_ < declarations_.size() && declarations_[next_].offset == i)
+            Place(at);
+    }
+
+    void Place(std::size_t at)
+    {
+        const std::string_view name = declarations_[next_].name;
+        const std::size_t length = text::IsAscii(name) ? name.size() : text::LowerUtf8(name).size();
+        placed_.push_back(DeclaredName::Of(static_cast<std::uint32_t>(at), length));
+        ++next_;
+    }
+
+    // The bytes up to the first that needs a look of its own (a line end, a
+    // tab or control byte, a blank after a blank or at a line's start,
+    // anything outside ASCII), lowered eight at a time; the store may run
+    // past them, into room that is written over next. False when the first
+    // byte needs that look.
+    bool TakeAsciiRun()
+    {
+        const std::uint64_t word = Word(text_.data() + i_);
+        const std::uint64_t spaces = ZeroBytes(word ^ (kOnes * ' '));
+        // Carries out of a byte from 0xA0 up reach only bytes after it, which are not taken.
+        std::uint64_t special = (word & kHigh) | (~(word + kOnes * 0x60) & kHigh) | (spaces & (spaces << 8));
+        if (!content_ || blank_)
+            special |= spaces & 0x80;
+        const std::size_t take = special == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+        if (take == 0)
+            return false;
+        while (next_ < declarations_.size() && declarations_[next_].offset < i_ + take) {
+            if (declarations_[next_].offset >= i_)
+                Place(Written() + (declarations_[next_].offset - i_));
+            else
+                ++next_;
         }
-        open = true;
-        if (b == ' ' || b == '\t') {
-            if (content && !blank)
-                *o++ = ' ';
-            blank = true;
-            // The rest of the run at once: indentation is most of a line's blanks.
-            do
-                ++i;
-            while (i < n && (in[i] == ' ' || in[i] == '\t'));
-            continue;
-        }
-        placeAt(i);
-        content = true;
-        blank = false;
+        const std::uint64_t lowered = text::LowerAscii8(word);
+        std::memcpy(o_, &lowered, 8);
+        o_ += take;
+        i_ += take;
+        content_ = open_ = true;
+        blank_ = ((spaces >> (8 * take - 1)) & 1) != 0;
+        return true;
+    }
+
+    void EndLine()
+    {
+        if (blank_ && content_)
+            --o_; // the space a blank run left at the line's end
+        *o_++ = '\n';
+        content_ = blank_ = open_ = false;
+    }
+
+    // The whole run at once: indentation is most of a line's blanks.
+    void TakeBlanks()
+    {
+        open_ = true;
+        if (content_ && !blank_)
+            *o_++ = ' ';
+        blank_ = true;
+        do
+            ++i_;
+        while (i_ < text_.size() && (text_[i_] == ' ' || text_[i_] == '\t'));
+    }
+
+    void TakeCharacter(unsigned char b)
+    {
+        PlaceAt(i_, Written());
+        open_ = content_ = true;
+        blank_ = false;
         if (b < 0x80) {
-            *o++ = LowerAscii(b);
-            ++i;
-            continue;
+            *o_++ = text::LowerAscii(static_cast<char>(b));
+            ++i_;
+            return;
         }
-        const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
+        const text::Utf8Sequence sequence = text::DecodeUtf8(text_.substr(i_));
         const std::size_t length = sequence.length > 0 ? sequence.length : 1;
         std::string lowered;
-        Highlighter::AppendLowerUtf8(text.substr(i, length), lowered);
-        const std::size_t at = static_cast<std::size_t>(o - out.data());
+        text::AppendLowerUtf8(text_.substr(i_, length), lowered);
+        const std::size_t at = Written();
         // What is left of the input fits as it is; a lengthened character needs more.
-        if (at + lowered.size() + (n - i - length) + 8 > out.size()) {
-            out.resize(at + lowered.size() + (n - i - length) + 8 + n / 16);
-            o = out.data() + at;
+        const std::size_t n = text_.size();
+        if (at + lowered.size() + (n - i_ - length) + 8 > out_.size()) {
+            out_.resize(at + lowered.size() + (n - i_ - length) + 8 + n / 16);
+            o_ = out_.data() + at;
         }
-        std::memcpy(o, lowered.data(), lowered.size());
-        o += lowered.size();
-        i += length;
+        std::memcpy(o_, lowered.data(), lowered.size());
+        o_ += lowered.size();
+        i_ += length;
     }
-    if (open)
-        endLine();
-    out.resize(static_cast<std::size_t>(o - out.data()));
-}
+
+    std::string_view text_;
+    const std::vector<Declaration>& declarations_;
+    std::string& out_;
+    std::vector<DeclaredName>& placed_;
+    char* o_ = nullptr;
+    std::size_t i_ = 0;    // the next byte of the text
+    std::size_t next_ = 0; // the next declaration to place
+    bool content_ = false; // the line holds something other than blanks
+    bool blank_ = false;   // the last byte was a blank
+    bool open_ = false;    // the line holds anything at all
+};
 
 // The record of a text: its declarations and search text, in one block of their own.
 FileRecord RecordOfDecoded(std::string_view text)
@@ -223,7 +213,7 @@ FileRecord RecordOfDecoded(std::string_view text)
     // at thread exit, which the Windows build's threads do not always survive.
     std::string searchText;
     std::vector<DeclaredName> placed;
-    WriteSearchText(text, declarations, searchText, placed);
+    SearchTextWriter(text, declarations, searchText, placed).Write();
     return RecordOf(searchText, placed);
 }
 
@@ -241,18 +231,13 @@ int FileRecord::LineOf(const DeclaredName& name) const
     return static_cast<int>(std::count(before.begin(), before.end(), '\n'));
 }
 
-std::string LowerText(std::string_view text)
-{
-    return Lowered(text);
-}
-
 IndexedEntry EntryOfPath(const std::string& root, const std::string& path)
 {
     IndexedEntry entry;
     entry.path = path;
     const std::string_view relative =
         path.compare(0, root.size(), root) == 0 ? std::string_view(path).substr(root.size()) : std::string_view(path);
-    entry.lowerPath = LowerText(relative);
+    entry.lowerPath = text::LowerUtf8(relative);
     const std::size_t slash = entry.lowerPath.find_last_of(platform::NativeFileNameRules().separators);
     entry.lowerNameStart = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
     return entry;
@@ -281,7 +266,7 @@ FileRecord ReadFileRecord(const std::string& path, TextBudget* budget)
     if ((mark.encoding == SourceEncoding::Ansi || mark.encoding == SourceEncoding::Utf8) && IsPlainAscii(body)) {
         record = RecordOfDecoded(body);
     } else {
-        record = RecordOfText(SourceTextFromBytes(std::move(bytes)));
+        record = RecordOfText(SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8));
     }
     record.stamp = stamp;
     record.partial = partial;

@@ -148,7 +148,4 @@ FileRecord RecordOf(std::string_view lowerText, std::span<const DeclaredName> de
 // The names the entry and its example declare, lower-cased.
 std::vector<std::string> DeclaredNames(const IndexedEntry& entry);
 
-// Lower-case form of UTF-8 text, as keywords are compared.
-std::string LowerText(std::string_view text);
-
 } // namespace find

@@ -1,5 +1,6 @@
 // Fuzz target: preview files of arbitrary bytes decoded and split into lines.
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +72,8 @@ void CheckCut(const std::string& file)
     // Files shorter than the longest mark are never cut.
     if (file.size() < 4)
         return;
-    if (cut == 0 ? LineEnds(SourceTextFromBytes(file)) > kMinLines + 1
-                 : LineEnds(SourceTextFromBytes(file.substr(0, cut))) != kMinLines + 1)
+    if (cut == 0 ? LineEnds(SourceTextFromBytes(file, platform::AnsiToUtf8)) > kMinLines + 1
+                 : LineEnds(SourceTextFromBytes(file.substr(0, cut), platform::AnsiToUtf8)) != kMinLines + 1)
         std::abort();
 }
 
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::string file(reinterpret_cast<const char*>(bytes), size);
     (void)DetectSourceEncoding(file);
     CheckCut(file);
-    const std::string text = SourceTextFromBytes(std::move(file));
+    const std::string text = SourceTextFromBytes(std::move(file), platform::AnsiToUtf8);
     if (!IsViewText(text))
         std::abort();
     return 0;

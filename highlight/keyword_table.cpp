@@ -1,41 +1,10 @@
-// Keyword table storage and the lower-casing shared by registration and lookup.
+// Keyword table storage.
 #include "highlight/keyword_table.h"
 
-#include "text/encoding.h"
-
-#include <QChar>
 #include <cstring>
 #include <memory>
 
 namespace Highlighter {
-
-void AppendLowerUtf8(std::string_view text, std::string& out)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b));
-            ++i;
-            continue;
-        }
-        const text::Utf8Sequence sequence = text::DecodeUtf8(text.substr(i));
-        if (sequence.length == 0) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        // QString::toLower maps capital I with dot above to two characters; the
-        // per-character mapping alone would give a plain i.
-        if (sequence.codePoint == 0x130) {
-            out.push_back('i');
-            text::AppendUtf8(0x307, out);
-        } else {
-            text::AppendUtf8(QChar::toLower(sequence.codePoint), out);
-        }
-        i += sequence.length;
-    }
-}
 
 KeywordTable::KeywordTable(std::size_t buckets)
 {

@@ -13,11 +13,6 @@
 
 namespace Highlighter {
 
-// Appends the lower-case form of UTF-8 text to out: full Unicode lower-casing,
-// the same result as QString::toLower. Bytes that are not valid UTF-8 pass
-// through unchanged, so they can never match a registered word.
-void AppendLowerUtf8(std::string_view text, std::string& out);
-
 class KeywordTable {
 public:
     explicit KeywordTable(std::size_t buckets);

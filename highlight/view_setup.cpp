@@ -3,6 +3,8 @@
 #include "highlight/scintilla_view.h"
 #include "highlight/styling_pass.h"
 #include "highlight/view_state.h"
+#include "text/case_folding.h"
+#include "text/encoding.h"
 
 #include <QFrame>
 #include <new>
@@ -69,14 +71,6 @@ QString TrimSpaces(const QString& text)
     return text.mid(first, last - first);
 }
 
-bool IsAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // The key character and closing character of a field, or false when the field
 // does not fit its kind. Characters of non-Word kinds are compared with single
 // bytes of the text, so only ASCII characters can ever be found.
@@ -88,7 +82,7 @@ bool AcceptField(std::string_view field, int kind, std::string_view& key, char& 
         return true;
     }
     const std::size_t wanted = kind == StringDelimiter ? 2 : 1;
-    if (field.size() != wanted || !IsAscii(field))
+    if (field.size() != wanted || !text::IsAscii(field))
         return false;
     key = field.substr(0, 1);
     if (kind == StringDelimiter)
@@ -149,7 +143,7 @@ void AddWords(KeywordTable& table, const ViewState& state, const QString& words,
     if (state.HasOption(CaseSensitive))
         list.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     else
-        AppendLowerUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), list);
+        text::AppendLowerUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), list);
 
     const int kind = flags & KindMask;
     std::string key;

@@ -2,6 +2,7 @@
 #include "highlight/view_state.h"
 
 #include "highlight/keyword_table.h"
+#include "text/case_folding.h"
 
 #include <QObject>
 #include <algorithm>
@@ -116,16 +117,6 @@ std::uint64_t LoadUpTo8(const char* p, std::size_t size)
 // in its low half.
 static_assert(std::endian::native == std::endian::little);
 
-// ASCII capitals to small letters, eight bytes at once; the bytes are below 0x80.
-std::uint64_t LowerAscii8(std::uint64_t bytes)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const std::uint64_t atLeastA = bytes + kOnes * (0x80 - 'A');
-    const std::uint64_t aboveZ = bytes + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t capitals = atLeastA & ~aboveZ & (kOnes * 0x80);
-    return bytes | (capitals >> 2);
-}
-
 } // namespace
 
 const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
@@ -152,7 +143,7 @@ const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
             std::uint64_t bytes = LoadUpTo8(word + from, take);
             seen |= bytes;
             if (foldCase)
-                bytes = LowerAscii8(bytes & ~kHighBits);
+                bytes = text::LowerAscii8(bytes & ~kHighBits);
             const std::uint64_t chunk = at == 0 ? static_cast<std::uint32_t>(id) | (bytes << (8 * kIdSize)) : bytes;
             hash.Add(chunk);
             chunks[count++] = chunk;
@@ -163,7 +154,7 @@ const KeywordEntry* FindBareWord(ViewState& state, std::string_view utf8Word)
     std::string& key = state.key;
     KeywordTable::StartKey(key, id);
     if (foldCase)
-        AppendLowerUtf8(utf8Word, key);
+        text::AppendLowerUtf8(utf8Word, key);
     else
         key.append(utf8Word);
     return TableOf(state).Find(key);

@@ -1,13 +1,10 @@
 // Name rules for entries and examples; byte-wise, as every character they look for is ASCII.
 #include "library/entry_names.h"
 
+#include "text/case_folding.h"
+
 namespace library {
 namespace {
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The position of the last separator; a plain loop over the path, as the set is one or two characters.
 std::size_t LastSeparator(std::string_view path, const FileNameRules& rules)
@@ -47,7 +44,7 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord)
     if (text.size() != lowerWord.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != lowerWord[i])
+        if (text::LowerAscii(text[i]) != lowerWord[i])
             return false;
     }
     return true;
@@ -85,16 +82,44 @@ std::string GetBaseName(std::string_view path, const FileNameRules& rules)
 bool IsLibraryEntry(std::string_view fileName, const FileNameRules& rules)
 {
     // Called for every file of the library: views only, nothing allocated.
-    const std::string_view extension = ExtensionView(fileName, rules);
-    if (!EqualsIgnoringCase(extension, "pb") && !EqualsIgnoringCase(extension, "pbi")
-        && !EqualsIgnoringCase(extension, "pbp"))
+    PairedName name;
+    return SplitPairedName(fileName, name, rules) && !name.IsExample();
+}
+
+bool SplitPairedName(std::string_view fileName, PairedName& name, const FileNameRules& rules)
+{
+    name.extension = ExtensionView(fileName, rules);
+    if (!EqualsIgnoringCase(name.extension, "pb") && !EqualsIgnoringCase(name.extension, "pbi")
+        && !EqualsIgnoringCase(name.extension, "pbp"))
         return false;
     // The base name as GetBaseName cuts it.
     const std::string_view file = FilePartView(fileName, rules);
-    const std::size_t cut = extension.size() + 1;
-    const std::string_view base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
-    const std::string_view tail = base.substr(base.size() > 8 ? base.size() - 8 : 0);
-    return !EqualsIgnoringCase(tail, "_example");
+    const std::size_t cut = name.extension.size() + 1;
+    name.base = cut >= file.size() ? std::string_view() : file.substr(0, file.size() - cut);
+    constexpr std::string_view kSuffix = "_example";
+    name.suffix = {};
+    if (name.base.size() >= kSuffix.size()
+        && EqualsIgnoringCase(name.base.substr(name.base.size() - kSuffix.size()), kSuffix)) {
+        name.suffix = name.base.substr(name.base.size() - kSuffix.size());
+        name.base.remove_suffix(kSuffix.size());
+    }
+    return true;
+}
+
+bool PairedName::IsExampleOf(const PairedName& entry) const
+{
+    if (!IsExample() || entry.IsExample() || base != entry.base || extension.size() != entry.extension.size())
+        return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (text::LowerAscii(extension[i]) != text::LowerAscii(entry.extension[i]))
+            return false;
+    }
+    return true;
+}
+
+bool PairedName::IsExactExampleOf(const PairedName& entry) const
+{
+    return IsExampleOf(entry) && suffix == "_Example" && extension == entry.extension;
 }
 
 std::string ExampleFileOf(std::string_view entryPath, const FileNameRules& rules)

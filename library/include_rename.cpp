@@ -3,7 +3,7 @@
 
 #include "platform/code_page.h"
 #include "text/encoding.h"
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
 #include <optional>
 #include <string_view>

@@ -19,6 +19,9 @@ struct LibraryItem {
     // A folder whose path is too long for the platform to list: what lies
     // below it is left out, and the tree says so.
     bool deeperLeftOut = false;
+    // An entry's example where it is not spelled as ExampleFileOf spells it
+    // ("_example" on a file system that tells case apart); "" otherwise.
+    std::string oddExample;
     // Filled by FinishItems: the tree shape, so that every model call is O(1).
     std::int32_t parent = -1;
     std::int32_t row = 0;

@@ -5,6 +5,7 @@
 #include "platform/directory_listing.h"
 #include "platform/path_separator.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace library {
@@ -34,6 +35,8 @@ public:
             }
             listing.ReadNames(names);
         }
+        // Read before going deeper: each level has examples of its own.
+        const std::vector<Example> examples = ExamplesAmong(names);
         for (const platform::ListedName& entry : names) {
             const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
             if (entry.isFolder) {
@@ -42,17 +45,65 @@ public:
                 path.append(folder).append(entry.name).push_back(platform::PathSeparator());
                 items_.push_back(MakeLibraryItem(path, nameLength, level, true));
                 Scan(path, level + 1);
-            } else if (IsLibraryEntry(entry.name)) {
+            } else if (PairedName name; SplitPairedName(entry.name, name) && !name.IsExample()) {
                 std::string path;
                 path.reserve(folder.size() + entry.name.size());
                 path.append(folder).append(entry.name);
                 items_.push_back(MakeLibraryItem(std::move(path), nameLength, level, false));
+                items_.back().oddExample = OddExampleOf(examples, folder, name);
             }
         }
         names_[depth] = std::move(names);
     }
 
 private:
+    struct Example {
+        PairedName name; // views into file
+        const std::string* file;
+    };
+
+    // Most names are no example, and this tells them at a glance: an
+    // example's name has "_" eight bytes before its last dot.
+    static bool MayBeExample(std::string_view name)
+    {
+        const std::size_t dot = name.rfind('.');
+        return dot != std::string_view::npos && dot >= 8 && name[dot - 8] == '_';
+    }
+
+    // The examples among a folder's names, in order of their base names.
+    static std::vector<Example> ExamplesAmong(const std::vector<platform::ListedName>& names)
+    {
+        std::vector<Example> examples;
+        PairedName name;
+        for (const platform::ListedName& entry : names) {
+            if (!entry.isFolder && MayBeExample(entry.name) && SplitPairedName(entry.name, name) && name.IsExample())
+                examples.push_back({name, &entry.name});
+        }
+        // Stable: among the examples of one entry, the first listed is taken.
+        std::stable_sort(examples.begin(), examples.end(),
+                         [](const Example& a, const Example& b) { return a.name.base < b.name.base; });
+        return examples;
+    }
+
+    // An example spelled exactly is where ExampleFileOf looks; any other
+    // that hiding takes for the entry's, the first listed, is its example.
+    static std::string OddExampleOf(const std::vector<Example>& examples, const std::string& folder,
+                                    const PairedName& entry)
+    {
+        if (examples.empty())
+            return {};
+        auto at = std::lower_bound(examples.begin(), examples.end(), entry.base,
+                                   [](const Example& e, std::string_view base) { return e.name.base < base; });
+        const std::string* odd = nullptr;
+        for (; at != examples.end() && at->name.base == entry.base; ++at) {
+            if (at->name.IsExactExampleOf(entry))
+                return {};
+            if (odd == nullptr && at->name.IsExampleOf(entry))
+                odd = at->file;
+        }
+        return odd != nullptr ? folder + *odd : std::string();
+    }
+
     std::vector<LibraryItem>& items_;
     std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
     std::vector<std::vector<platform::ListedName>> names_;

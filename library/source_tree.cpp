@@ -128,10 +128,15 @@ std::string SourceTree::GetSelectedRelativePath() const
 
 std::string SourceTree::GetSelectedExamplePath() const
 {
-    const int selected = SelectedIndex();
-    if (selected < 0)
+    return ExamplePathAt(SelectedIndex());
+}
+
+std::string SourceTree::ExamplePathAt(int index) const
+{
+    if (!model_ || index < 0 || index >= model_->ItemCount() || model_->Item(index).isFolder)
         return {};
-    std::string candidate = library::ExampleFileOf(model_->Item(selected).path);
+    const library::LibraryItem& item = model_->Item(index);
+    std::string candidate = item.oddExample.empty() ? library::ExampleFileOf(item.path) : item.oddExample;
     return platform::IsFile(candidate) ? candidate : std::string();
 }
 

@@ -44,6 +44,9 @@ public:
     std::string GetSelectedRelativePath() const;
     // The selected entry's example file when it exists, else "".
     std::string GetSelectedExamplePath() const;
+    // The example of the entry at index, as the tree pairs them; "" for a
+    // folder, or when the file is not there.
+    std::string ExamplePathAt(int index) const;
     // Scans the library again and selects the same position (not the same
     // path). Open folders stay open and the scroll position stays.
     void Refresh();

@@ -2,6 +2,7 @@
 // Quillbox meets (Latin-1, Windows-1252) turned into UTF-8.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +20,28 @@ struct Utf8Sequence {
     char32_t codePoint = 0;
 };
 
+// The bytes of the well-formed sequences that each byte can lead: 1 for
+// ASCII, 0 for a continuation byte and for one that leads none (C0, C1 and
+// F5 to FF could lead only overlong or too large sequences).
+inline constexpr std::array<unsigned char, 256> kSequenceLengths = [] {
+    std::array<unsigned char, 256> lengths{};
+    for (int b = 0; b < 256; ++b)
+        lengths[static_cast<std::size_t>(b)] = b < 0x80 ? 1
+            : b < 0xC2                                  ? 0
+            : b < 0xE0                                  ? 2
+            : b < 0xF0                                  ? 3
+            : b < 0xF5                                  ? 4
+                                                        : 0;
+    return lengths;
+}();
+
+// The length of the sequence a byte leads, 1 for a byte that leads none: a
+// stray byte is stepped over on its own.
+inline std::size_t SequenceLength(unsigned char lead)
+{
+    return kSequenceLengths[lead] != 0 ? kSequenceLengths[lead] : 1;
+}
+
 // Well-formed means the shortest form, no surrogate and nothing above
 // U+10FFFF: the second byte's range is narrowed for the leads where these
 // could start, so that no sequence needs decoding twice.
@@ -33,26 +56,19 @@ inline Utf8Sequence DecodeUtf8(std::string_view bytes)
         result.codePoint = b0;
         return result;
     }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t value = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2, value = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3, value = b0 & 0x0F;
-        if (b0 == 0xE0)
-            low = 0xA0; // overlong below U+0800
-        else if (b0 == 0xED)
-            high = 0x9F; // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4, value = b0 & 0x07;
-        if (b0 == 0xF0)
-            low = 0x90; // overlong below U+10000
-        else if (b0 == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
+    const std::size_t length = kSequenceLengths[b0];
+    if (length == 0)
         return result;
-    }
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t value = b0 & (0x7F >> length);
+    if (b0 == 0xE0)
+        low = 0xA0; // overlong below U+0800
+    else if (b0 == 0xED)
+        high = 0x9F; // surrogates
+    else if (b0 == 0xF0)
+        low = 0x90; // overlong below U+10000
+    else if (b0 == 0xF4)
+        high = 0x8F; // above U+10FFFF
     for (std::size_t i = 1; i < length; ++i) {
         if (i >= bytes.size()) {
             result.brokenLength = i;

@@ -8,7 +8,8 @@
 #include "settings/preference_file.h"
 #include "viewer/collapsed_blocks.h"
 #include "viewer/preview_accessibility.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -293,7 +294,7 @@ bool CodeViewer::LoadFile(const std::string& path)
     if (cut != 0)
         bytes.resize(cut);
     const std::size_t shown = bytes.size();
-    std::string text = SourceTextFromBytes(std::move(bytes));
+    std::string text = SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8);
     if (more)
         text += CutNotice(shown);
 

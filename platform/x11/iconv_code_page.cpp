@@ -85,18 +85,6 @@ private:
     iconv_t cd_;
 };
 
-// Length of the UTF-8 sequence led by byte, 1 for a byte that leads none.
-std::size_t Utf8SequenceLength(unsigned char byte)
-{
-    if (byte >= 0xF0 && byte <= 0xF4)
-        return 4;
-    if (byte >= 0xE0)
-        return byte <= 0xEF ? 3 : 1;
-    if (byte >= 0xC2)
-        return 2;
-    return 1;
-}
-
 } // namespace
 
 std::string AnsiToUtf8(std::string_view ansi)
@@ -150,7 +138,7 @@ std::string Utf8ToAnsi(std::string_view utf8)
             continue;
         }
         Append(out, used, '?');
-        std::size_t skip = Utf8SequenceLength(lead);
+        std::size_t skip = text::SequenceLength(lead);
         if (skip > utf8.size())
             skip = utf8.size();
         // Skip only continuation bytes, so a broken sequence costs one "?" and

@@ -14,8 +14,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -180,7 +182,59 @@ TEST(FindField, TermsMatchPathsAtOnceAndNothingMatchesNothing)
     EXPECT_EQ(s.Shown(), (QList<int>{kSub, kC}));
     s.field->Field()->setText(QStringLiteral("zzz"));
     EXPECT_EQ(s.Shown(), QList<int>{});
-    EXPECT_TRUE(s.field->CountLabel()->text().startsWith(QStringLiteral("0 entries")));
+    // The text is not read before the event loop runs again.
+    const QString count = s.field->CountLabel()->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^reading [0-4] of 4$")).match(count).hasMatch())
+        << count.toStdString();
+}
+
+long PreviewLength(const CodeViewer& viewer)
+{
+    return static_cast<long>(Highlighter::ViewControl(viewer.ViewId)->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+TEST(FindField, NoMatchEmptiesThePreviewsAndEscapeTakesTheMarksAway)
+{
+    Scene s;
+    s.WaitReady();
+    s.field->Open(QStringLiteral("zzz"));
+    EXPECT_EQ(s.field->CountLabel()->text(), QStringLiteral("no entry matches"));
+    EXPECT_EQ(PreviewLength(*s.window->SourceView()), 0) << "no preview of an entry the tree does not show";
+    s.field->Field()->setText(QStringLiteral("outer"));
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kC);
+    EXPECT_GT(PreviewLength(*s.window->SourceView()), 0);
+    EXPECT_EQ(FoundTextLine(*s.window->SourceView()), 0);
+    s.field->Field()->setText(QStringLiteral("zzz"));
+    s.Key(Qt::Key_Escape);
+    EXPECT_GT(PreviewLength(*s.window->SourceView()), 0) << "the whole tree shows its selected entry again";
+    s.field->Field()->setText(QStringLiteral("outer"));
+    s.Key(Qt::Key_Escape);
+    EXPECT_TRUE(s.field->IsOpen());
+    EXPECT_EQ(FoundTextLine(*s.window->SourceView()), -1);
+    EXPECT_EQ(s.window->SelectedTreeIndex(), kC);
+}
+
+TEST(FindField, ThePreviewMarksTheDeclarationOnItsOwnPage)
+{
+    Scene s;
+    s.WaitReady();
+    s.Write("Sub/Deep/E.pb",
+            "Structure DialogObjectData\r\nEndStructure\r\nInterface DialogObject\r\nEndInterface\r\n");
+    s.Write("Sub/Deep/F.pb", "; the example declares it\r\n");
+    // Spelled as the tree hides it, not as a new example is named: its names are found all the same.
+    s.Write("Sub/Deep/F_example.pb", "\r\nProcedure OnlyInTheExample()\r\nEndProcedure\r\n");
+    QSignalSpy ready(&s.field->Index(), &find::FindIndex::Ready);
+    s.window->Tree().Refresh();
+    ASSERT_TRUE(ready.wait(10000));
+    QApplication::processEvents();
+    s.field->Open(QStringLiteral("DialogObject"));
+    EXPECT_EQ(FoundTextLine(*s.window->SourceView()), 2) << "the exact name, not the first that starts with it";
+    EXPECT_EQ(s.window->TabPanel()->currentIndex(), 0);
+    s.field->Field()->setText(QStringLiteral("OnlyInTheExample"));
+    EXPECT_EQ(s.window->TabPanel()->currentIndex(), 1);
+    EXPECT_EQ(FoundTextLine(*s.window->ExampleView()), 1);
+    s.field->Field()->setText(QStringLiteral("DialogObject"));
+    EXPECT_EQ(s.window->TabPanel()->currentIndex(), 0);
 }
 
 TEST(FindField, ARefreshReadsTheLibraryAgain)

@@ -37,7 +37,9 @@ class Find(QuillboxTestCase):
 
     def test_a_typed_declared_name_and_enter_paste_the_declaring_files_include_line(self):
         ide, q, main = self.start_over_ide()
-        type_text("acceptclient")
+        type_text("acceptclientx")
+        self.wait_count("no entry matches")
+        press_key(main, "BackSpace")
         self.wait_count("1 entry")
         press_key(main, "Return")
         self.assert_pasted(ide, q, "Network/Tcp.pbi")

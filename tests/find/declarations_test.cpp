@@ -1,5 +1,6 @@
 // The names a text declares: every form, and what hides a declaration.
 #include "find/declarations.h"
+#include "find/statement_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,24 @@
 namespace {
 
 using find::DeclarationsOf;
-using find::DeclarationsOfEveryLine;
+
+// Every line tokenized, none passed over: what the quick scan must equal.
+std::vector<find::Declaration> DeclarationsOfEveryLine(std::string_view text)
+{
+    std::vector<find::Declaration> out;
+    find::StatementReader reader(text, out);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto* line = reinterpret_cast<const unsigned char*>(text.data() + at);
+        const auto length =
+            static_cast<std::size_t>(Highlighter::LineLengthAt(line, static_cast<long>(text.size() - at)));
+        reader.BeginLine();
+        reader.ReadTokens(length);
+        at += length;
+    }
+    reader.Finish();
+    return out;
+}
 
 std::vector<std::pair<std::string, int>> Found(const std::vector<find::Declaration>& declarations)
 {
@@ -57,6 +75,30 @@ TEST(Declarations, EveryFormAndWhatHidesOne)
          "Enumeration\r\n  #First\r\n  #Second = 5 ; five\r\n  #Third : #Fourth\r\nEndEnumeration\r\n#After",
          {{"First", 1}, {"Second", 2}, {"Third", 3}, {"Fourth", 3}}},
         {"binary enumeration", "EnumerationBinary 1\r\n  #FlagA\r\nEndEnumeration", {{"FlagA", 1}}},
+        {"named enumerations",
+         "Enumeration FormWindow\r\n  #Main\r\nEndEnumeration\r\nEnumerationBinary Flags 4 Step 2\r\n"
+         "Enumeration #Start\r\nEnumeration 1",
+         {{"FormWindow", 0}, {"Main", 1}, {"Flags", 3}}},
+        {"module qualifiers are uses",
+         "If Config::#LogLevel = 2\r\nx = Net::Name : Net::#Port = 1\r\nNet::Connect() : #Real = 1\r\n"
+         "Config::#Mode = 3\r\nNet::Procedure Fake()",
+         {{"Real", 2}}},
+        {"escapes in a tilde string",
+         R"(x$ = ~"say \" : Procedure Hidden(\" now" : Procedure After())"
+         "\r\n"
+         R"(y$ = ~"\\" : Macro AfterBackslash)"
+         "\r\n"
+         R"(z$ = "plain \" : Procedure Plain())",
+         {{"After", 0}, {"AfterBackslash", 1}, {"Plain", 2}}},
+        {"character constants",
+         R"(If c = '"' : Procedure AfterQuote() : EndIf)"
+         "\r\n"
+         R"(c = ';' : #AfterSemicolon = 1)"
+         "\r\n"
+         R"(c = ''' : Macro AfterApostrophe)"
+         "\r\n"
+         R"(c = ':' Procedure NoStatement())",
+         {{"AfterQuote", 0}, {"AfterSemicolon", 1}, {"AfterApostrophe", 2}}},
         {"statements after a colon", "x = 1 : Procedure Late()", {{"Late", 0}}},
         {"comment", "; Procedure Commented()\r\nx = 1 ; Procedure Trailing()", {}},
         {"string", "Debug \"Procedure InString()\"\r\nx$ = \": Procedure AfterColon()\"", {}},
@@ -109,7 +151,10 @@ TEST(Declarations, PassingOverQuietLinesChangesNothing)
         "#Const = 1 :", "Debug \"x:y\" Or", "\"; no comment\" :", "x = \"open Or",
         // every case, and words that only look like declaring ones
         "pRoCeDuReDlL", "eNuMeRaTiOn", "ENDENUMERATION", "Interface_", "DeclareModuleX", "\xC4\xB0nterface",
-        "\xE2\x84\xAA"};
+        "\xE2\x84\xAA",
+        // what PureBasic reads apart from the tokenizer: qualifiers, escapes, character constants
+        "::", "Net::", "Net::#K = 1", R"(~")", R"(~"a\"b")", R"(\")", R"(\\)", R"('"')", "';'", "'''", "'", R"(x'"')",
+        "'a", "~", R"(~"\")"};
     std::mt19937 random(16);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(1, 60);

@@ -1,7 +1,9 @@
 // What an entry's text becomes for searching: lowered as keywords are compared, LF line ends, blank runs one space.
 #include "find/indexed_entry.h"
+#include "text/case_folding.h"
 
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -33,7 +35,7 @@ std::string SearchTextOf(std::string_view text)
             blank = false;
             collapsed += c;
         }
-        out += LowerText(collapsed) + "\n";
+        out += text::LowerUtf8(collapsed) + "\n";
         line.clear();
         open = false;
     };
@@ -76,7 +78,7 @@ TEST(IndexedEntry, EveryAsciiByteAtEveryOffsetIsLoweredAlike)
         std::string expected;
         for (char c : text)
             expected.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-        EXPECT_EQ(LowerText(text), expected);
+        EXPECT_EQ(text::LowerUtf8(text), expected);
         EXPECT_EQ(RecordOfText(text).LowerText(), SearchTextOf(text));
     }
 }
@@ -124,7 +126,7 @@ TEST(IndexedEntry, UnicodeRunsBetweenAsciiWordsKeepTheirPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(RecordOfText(c.text).LowerText(), c.lowered);
-        EXPECT_EQ(LowerText(c.text), QString::fromUtf8(c.text).toLower().toStdString());
+        EXPECT_EQ(text::LowerUtf8(c.text), QString::fromUtf8(c.text).toLower().toStdString());
     }
 }
 
@@ -167,7 +169,7 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         SCOPED_TRACE(Visible(bytes));
         const FileRecord read = ReadFileRecord(file);
-        const std::string decoded = SourceTextFromBytes(bytes);
+        const std::string decoded = SourceTextFromBytes(bytes, platform::AnsiToUtf8);
         const FileRecord fromText = RecordOfText(decoded);
         ASSERT_EQ(read.LowerText(), fromText.LowerText());
         ASSERT_EQ(read.stamp.size, static_cast<std::int64_t>(bytes.size()));
@@ -182,7 +184,7 @@ TEST(IndexedEntry, AFileReadAsItsBytesEqualsItsDecodedText)
             SCOPED_TRACE(names);
             ASSERT_EQ(record->Declared().size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(record->NameOf(record->Declared()[i]), LowerText(expected[i].name));
+                EXPECT_EQ(record->NameOf(record->Declared()[i]), text::LowerUtf8(expected[i].name));
                 EXPECT_EQ(record->LineOf(record->Declared()[i]), expected[i].line);
             }
         }

@@ -33,7 +33,8 @@ TEST(Matcher, RankingBestFirst)
         Entry("zz/exact.pbi", "Procedure.s HttpGet(url.s)\r\n"),
         Entry("zz/other.pbi", "Procedure Post()\r\n"),
     };
-    const std::vector<std::string> expected = {"zz/exact.pbi", "zz/prefix.pbi", "net/httpget.pbi", "zz/text.pbi"};
+    // An entry named for the term ranks with the declared names, and first among them.
+    const std::vector<std::string> expected = {"net/httpget.pbi", "zz/exact.pbi", "zz/prefix.pbi", "zz/text.pbi"};
     EXPECT_EQ(Found(entries, "HttpGet"), expected);
 
     // Two declared prefixes keep the entries' order; a fuzzy path beats the text.
@@ -63,6 +64,45 @@ TEST(Matcher, DescriptionsBeforeTheRestOfTheText)
     EXPECT_EQ(found[0].first, MatchKind::Description);
     EXPECT_EQ(withExample[static_cast<std::size_t>(found[0].entry)].lowerPath, "b.pbi");
     EXPECT_EQ(found[1].first, MatchKind::Text);
+}
+
+// The place a match is marked at: the declaration itself, an exact name
+// before a prefix whatever their order, in the example when only it declares one.
+TEST(Matcher, AMatchCarriesTheLineOfItsDeclaration)
+{
+    IndexedEntry dialog = Entry("dialog.pbi",
+                                "Structure DialogObjectData\r\nEndStructure\r\n\r\n"
+                                "Interface DialogObject\r\nEndInterface\r\n");
+    IndexedEntry inExample = Entry("other.pbi", "; DialogObject is made elsewhere\r\n");
+    inExample.example = RecordOfText("\r\nProcedure DialogObjectMaker()\r\nEndProcedure\r\n");
+    const std::vector<IndexedEntry> entries = {dialog, inExample};
+    struct Case {
+        const char* query;
+        int entry, line;
+        bool inExample;
+        int term;
+    };
+    const Case cases[] = {
+        {"DialogObject", 0, 3, false, 0}, {"dialogobjectd", 0, 0, false, 0},
+        {"dialogobjectm", 1, 1, true, 0}, {"dialog dialogobject", 0, 3, false, 1}, // the exact name of the later term
+        {"dialog.pbi", 0, -1, false, 0},                                           // the file name is no declaration
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::vector<Match> matches = FindMatches(entries, c.query, true);
+        ASSERT_FALSE(matches.empty());
+        const Match& m = matches.front();
+        EXPECT_EQ(m.entry, c.entry);
+        EXPECT_EQ(m.line, c.line);
+        EXPECT_EQ(m.inExample, c.inExample);
+        EXPECT_EQ(m.term, c.term);
+    }
+    // Any other match has its line once located.
+    std::vector<Match> both = FindMatches(entries, "DialogObject", true);
+    ASSERT_EQ(both.size(), 2u);
+    Locate(entries, both[1]);
+    EXPECT_EQ(both[1].line, 1);
+    EXPECT_TRUE(both[1].inExample);
 }
 
 TEST(Matcher, EveryTermMustMatchSomething)

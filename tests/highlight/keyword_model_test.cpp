@@ -3,6 +3,7 @@
 
 #include "highlight/keyword_table.h"
 #include "highlight/style_dump.h"
+#include "text/case_folding.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(KeywordModel, LowerCasingMatchesQt)
         const QString text = QString::fromUcs4(&c, 1);
         const QByteArray utf8 = text.toUtf8();
         lowered.clear();
-        AppendLowerUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), lowered);
+        text::AppendLowerUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), lowered);
         const QByteArray expected = text.toLower().toUtf8();
         if (lowered != std::string_view(expected.constData(), static_cast<std::size_t>(expected.size())))
             mismatches += QString::number(static_cast<uint>(c), 16).toStdString() + " ";

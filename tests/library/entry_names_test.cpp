@@ -107,6 +107,35 @@ TEST(EntryNames, EntriesAndExamples)
         EXPECT_EQ(library::ExampleFileOf(c.input), c.expected) << c.name;
 }
 
+// An example pairs with its entry by the same rule that hides it.
+TEST(EntryNames, ExamplesPairAsTheyHide)
+{
+    const struct {
+        const char* entry;
+        const char* example;
+        bool pairs, exact;
+    } cases[] = {
+        {"HighlightingDll.pb", "HighlightingDll_Example.pb", true, true},
+        {"HighlightingDll.pb", "HighlightingDll_example.pb", true, false},
+        {"HighlightingDll.pb", "HighlightingDll_Example.PB", true, false},
+        {"Net.PBI", "Net_EXAMPLE.pbi", true, false},
+        {"Net.pbi", "Net_Example.pb", false, false},  // another extension
+        {"net.pbi", "Net_Example.pbi", false, false}, // the base name keeps its case
+        {".pb", "_example.pb", true, false},
+        {"x_examples.pb", "x_examples_Example.pb", true, true},
+    };
+    for (const auto& c : cases) {
+        library::PairedName entry, example;
+        ASSERT_TRUE(library::SplitPairedName(c.entry, entry)) << c.entry;
+        ASSERT_TRUE(library::SplitPairedName(c.example, example)) << c.example;
+        EXPECT_FALSE(entry.IsExample()) << c.entry;
+        EXPECT_TRUE(example.IsExample()) << c.example;
+        EXPECT_EQ(library::IsLibraryEntry(c.example), false) << "hidden: " << c.example;
+        EXPECT_EQ(example.IsExampleOf(entry), c.pairs) << c.example;
+        EXPECT_EQ(example.IsExactExampleOf(entry), c.exact) << c.example;
+    }
+}
+
 TEST(EntryNames, ListingOrder)
 {
     const struct {

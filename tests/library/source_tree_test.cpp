@@ -142,6 +142,33 @@ TEST_F(SourceTreeTest, QueriesAnswerForTheSelection)
     EXPECT_EQ(tree->GetSelectedPath(), "");
 }
 
+// An example pairs with its entry by the rule that hides it from the tree:
+// "_example" in any case, the extension in any case, the exact spelling first.
+TEST_F(SourceTreeTest, ExamplesPairAsTheyHide)
+{
+    const std::string pairs = base_ + "pairs/";
+    fs::create_directory(pairs);
+    for (const char* file : {"Both.pb", "Both_example.pb", "Both_Example.pb", "Dll.pb", "Dll_example.pb", "Loud.pbi",
+                             "Loud_EXAMPLE.PBI", "Lone.pb", "lone_Example.pb"})
+        Touch(pairs + file);
+    auto tree = MakeTree(pairs);
+    const struct {
+        int index;
+        std::string path, example;
+    } rows[] = {
+        {0, pairs + "Both.pb", pairs + "Both_Example.pb"},
+        {1, pairs + "Dll.pb", pairs + "Dll_example.pb"},
+        {2, pairs + "Lone.pb", ""}, // the base name's case still counts
+        {3, pairs + "Loud.pbi", pairs + "Loud_EXAMPLE.PBI"},
+    };
+    for (const auto& row : rows) {
+        tree->SelectIndex(row.index);
+        EXPECT_EQ(tree->GetSelectedPath(), row.path);
+        EXPECT_EQ(tree->GetSelectedExamplePath(), row.example) << row.path;
+        EXPECT_EQ(tree->ExamplePathAt(row.index), row.example) << row.path;
+    }
+}
+
 // Linux names: a backslash and a leading double quote are ordinary bytes of the name.
 TEST_F(SourceTreeTest, QuotesAndBackslashesBelongToTheName)
 {

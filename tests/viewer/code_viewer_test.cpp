@@ -4,7 +4,8 @@
 #include "settings/ide_preferences.h"
 #include "viewer/code_viewer.h"
 #include "viewer/found_text.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 #include "tests/viewer/view_access.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -556,7 +557,7 @@ TEST_F(CodeViewerTest, ScrolledStylingEqualsWholeDocumentPass)
         Base* control = Control(*scrolled);
         ASSERT_NE(control, nullptr) << name;
         Highlighter::SetViewOption(scrolled->GetViewId(), Highlighter::ReadOnly, 0);
-        Highlighter::SetText(scrolled->GetViewId(), std::string_view(SourceTextFromBytes(bytes)));
+        Highlighter::SetText(scrolled->GetViewId(), std::string_view(SourceTextFromBytes(bytes, platform::AnsiToUtf8)));
         if (name == samples.front().first) {
             ASSERT_NE(Highlighter::DumpStyles(scrolled->GetViewId()), expected) << "styled before it was shown";
         }

@@ -2,7 +2,8 @@
 #include "highlight/highlighter.h"
 #include "highlight/scintilla_view.h"
 #include "viewer/code_viewer.h"
-#include "viewer/source_text.h"
+#include "platform/code_page.h"
+#include "text/source_text.h"
 #include "tests/viewer/view_access.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(CollapsedBlocksTest, EqualsTogglingEveryHeaderInTurn)
         ASSERT_NE(referenceControl, nullptr);
         const Highlighter::ScintillaView view(referenceControl);
         Highlighter::SetViewOption(id, Highlighter::ReadOnly, 0);
-        Highlighter::SetText(id, SourceTextFromBytes(c.text));
+        Highlighter::SetText(id, SourceTextFromBytes(c.text, platform::AnsiToUtf8));
         Highlighter::StyleLines(id, 0, -1, -1);
         view.GotoLine(0);
         for (long line = 0; line < view.LineCount(); ++line) {

@@ -1,7 +1,7 @@
 // Decoding of preview files: marks, encodings, line ends, and the Windows-1252 code page.
 #include "platform/code_page.h"
 #include "text/encoding.h"
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(SourceText, DecodesMarksEncodingsAndLineEnds)
         {"Windows-1252 NUL starts a line", "x\0\xE9"s, "x\r\n\xC3\xA9\r\n"},
     };
     for (const DecodeCase& c : cases)
-        EXPECT_EQ(SourceTextFromBytes(c.bytes), c.text) << c.name;
+        EXPECT_EQ(SourceTextFromBytes(c.bytes, platform::AnsiToUtf8), c.text) << c.name;
 }
 
 // The cut a counter finds, fed the whole start at once and fed one byte more each time.

@@ -17,13 +17,16 @@ struct SourceMark {
 // Without a mark the file is in the ANSI code page.
 SourceMark DetectSourceEncoding(std::string_view bytes);
 
-// Decodes a whole file. A line ends at LF, CR LF, a lone CR, a NUL or the end
+// Decodes text in the ANSI code page, which only the platform knows.
+using AnsiDecoder = std::string (*)(std::string_view ansi);
+
+// Decodes a whole file, a file without a mark by decodeAnsi. A line ends at LF, CR LF, a lone CR, a NUL or the end
 // of the file; every line comes out followed by CR LF, and nothing follows
 // the last line end, so an empty file (or a bare mark) gives empty text.
 // Broken sequences (invalid UTF-8, lone surrogates, a cut-off last unit)
 // become U+FFFD, so the result is always valid UTF-8. Takes the bytes by
 // value so that a caller can move a big file in and have it freed early.
-std::string SourceTextFromBytes(std::string bytes);
+std::string SourceTextFromBytes(std::string bytes, AnsiDecoder decodeAnsi);
 
 // Counts, as a file's bytes come in, the lines SourceTextFromBytes makes of
 // them, so that a preview can stop reading where its lines grow too dense.

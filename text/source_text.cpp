@@ -1,7 +1,6 @@
 // Decoding of preview files: byte-order marks, the four Unicode forms, the ANSI code page, and line ends.
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
-#include "platform/code_page.h"
 #include "text/encoding.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ private:
     bool afterCr_ = false;
 };
 
-std::string DecodeUtf8(std::string_view body)
+std::string DecodeUtf8Lines(std::string_view body)
 {
     LineBuilder lines(body.size());
     std::size_t i = 0;
@@ -130,7 +129,7 @@ std::string DecodeUtf8(std::string_view body)
 
 // Line ends of the ANSI code page are the ASCII bytes, so lines are split on
 // the raw bytes and the whole text is converted once.
-std::string DecodeAnsi(std::string bytes)
+std::string DecodeAnsi(std::string bytes, AnsiDecoder decodeAnsi)
 {
     LineBuilder lines(bytes.size());
     const std::string_view all(bytes);
@@ -146,9 +145,9 @@ std::string DecodeAnsi(std::string bytes)
     bytes = std::string(); // the file is no longer needed; keep the peak low
     std::string joined = lines.Finish();
     // Plain ASCII reads the same in both; handing it back saves a copy of the whole text.
-    if (std::all_of(joined.begin(), joined.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (text::IsAscii(joined))
         return joined;
-    return platform::AnsiToUtf8(joined);
+    return decodeAnsi(joined);
 }
 
 std::uint32_t Unit16(const unsigned char* p, bool bigEndian)
@@ -231,18 +230,18 @@ SourceMark DetectSourceEncoding(std::string_view bytes)
     return {SourceEncoding::Ansi, 0};
 }
 
-std::string SourceTextFromBytes(std::string bytes)
+std::string SourceTextFromBytes(std::string bytes, AnsiDecoder decodeAnsi)
 {
     const SourceMark mark = DetectSourceEncoding(bytes);
     const std::string_view body = std::string_view(bytes).substr(mark.length);
     switch (mark.encoding) {
-    case SourceEncoding::Utf8: return DecodeUtf8(body);
+    case SourceEncoding::Utf8: return DecodeUtf8Lines(body);
     case SourceEncoding::Utf16LittleEndian: return DecodeUtf16(body, false);
     case SourceEncoding::Utf16BigEndian: return DecodeUtf16(body, true);
     case SourceEncoding::Utf32BigEndian: return DecodeUtf32BigEndian(body);
     case SourceEncoding::Ansi: break;
     }
-    return DecodeAnsi(std::move(bytes));
+    return DecodeAnsi(std::move(bytes), decodeAnsi);
 }
 
 std::size_t SourceLineCounter::Feed(std::string_view start, std::size_t minLines, std::size_t bytesPerLine)
