@@ -1,10 +1,11 @@
 // Reading the IDE's copy of its source, and the selection and caret it hands its tools.
 #include "app/ide_source.h"
 
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "text/indentation.h"
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
 #include <charconv>
 #include <vector>
@@ -143,7 +144,7 @@ const std::string& IdeSource::Text()
         std::string bytes;
         // Read only: the copy is the IDE's, and it deletes it itself.
         if (HasSource() && platform::ReadFileBytes(options_.source, bytes, kMostSourceBytes))
-            text_ = SourceTextFromBytes(std::move(bytes));
+            text_ = SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8);
         else
             text_.emplace();
     }

@@ -1,8 +1,9 @@
 // Reading an entry's description from its leading comment lines.
 #include "library/entry_description.h"
 
+#include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "viewer/source_text.h"
+#include "text/source_text.h"
 
 namespace library {
 namespace {
@@ -90,7 +91,7 @@ std::string DescriptionOfFile(const std::string& path)
         more);
     if (!read)
         return {};
-    return DescriptionOf(SourceTextFromBytes(std::move(bytes)));
+    return DescriptionOf(SourceTextFromBytes(std::move(bytes), platform::AnsiToUtf8));
 }
 
 } // namespace library
