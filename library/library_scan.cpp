@@ -16,44 +16,38 @@ class LibraryScan {
 public:
     explicit LibraryScan(std::vector<LibraryItem>& items) : items_(items) { entered_.reserve(1024); }
 
-    void Scan(const std::string& folder, int level)
+    // Depth first with a stack of its own, not by recursion: a library may be
+    // as deep as the longest path the system takes, thousands of levels,
+    // more than a thread's stack holds frames for (a sanitized build
+    // overflowed at about 2,000).
+    void Scan(const std::string& root, int level)
     {
-        const auto depth = static_cast<std::size_t>(level < 0 ? 0 : level);
-        if (names_.size() <= depth)
-            names_.resize(depth + 1);
-        // Each depth has its own buffer: the recursion below must not disturb this one.
-        std::vector<platform::ListedName> names = std::move(names_[depth]);
-        {
-            // Closed before going deeper, so a deep library holds one folder open at a time.
-            platform::FolderListing listing(folder);
-            if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second) {
-                // The folder's own item came just before its listing.
-                if (listing.PathTooLong() && !items_.empty() && items_.back().path == folder)
-                    items_.back().deeperLeftOut = true;
-                names_[depth] = std::move(names);
-                return;
+        std::vector<Frame> stack;
+        Enter(root, level, stack);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.names.size()) {
+                spare_.push_back(std::move(frame.names));
+                stack.pop_back();
+                continue;
             }
-            listing.ReadNames(names);
-        }
-        // Read before going deeper: each level has examples of its own.
-        const std::vector<Example> examples = ExamplesAmong(names);
-        for (const platform::ListedName& entry : names) {
+            const platform::ListedName& entry = frame.names[frame.next++];
             const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
             if (entry.isFolder) {
                 std::string path;
-                path.reserve(folder.size() + entry.name.size() + 1);
-                path.append(folder).append(entry.name).push_back(platform::PathSeparator());
-                items_.push_back(MakeLibraryItem(path, nameLength, level, true));
-                Scan(path, level + 1);
+                path.reserve(frame.folder.size() + entry.name.size() + 1);
+                path.append(frame.folder).append(entry.name).push_back(platform::PathSeparator());
+                const int deeper = frame.level + 1;
+                items_.push_back(MakeLibraryItem(path, nameLength, frame.level, true));
+                Enter(path, deeper, stack); // frame is not used after this: the stack may move
             } else if (PairedName name; SplitPairedName(entry.name, name) && !name.IsExample()) {
                 std::string path;
-                path.reserve(folder.size() + entry.name.size());
-                path.append(folder).append(entry.name);
-                items_.push_back(MakeLibraryItem(std::move(path), nameLength, level, false));
-                items_.back().oddExample = OddExampleOf(examples, folder, name);
+                path.reserve(frame.folder.size() + entry.name.size());
+                path.append(frame.folder).append(entry.name);
+                items_.push_back(MakeLibraryItem(std::move(path), nameLength, frame.level, false));
+                items_.back().oddExample = OddExampleOf(frame.examples, frame.folder, name);
             }
         }
-        names_[depth] = std::move(names);
     }
 
 private:
@@ -61,6 +55,39 @@ private:
         PairedName name; // views into file
         const std::string* file;
     };
+
+    // A folder being listed: its names, the examples among them (which point
+    // into names' elements, so a frame may move, never its names' strings),
+    // and the next name to take.
+    struct Frame {
+        std::string folder;
+        int level = 0;
+        std::vector<platform::ListedName> names;
+        std::vector<Example> examples;
+        std::size_t next = 0;
+    };
+
+    // Lists folder onto the stack, unless it cannot be opened or was entered
+    // before (a link loop). Closed before its names are taken, so a deep
+    // library holds one folder open at a time.
+    void Enter(const std::string& folder, int level, std::vector<Frame>& stack)
+    {
+        platform::FolderListing listing(folder);
+        if (!listing.IsOpen() || !entered_.insert(listing.Identity()).second) {
+            // The folder's own item came just before its listing.
+            if (listing.PathTooLong() && !items_.empty() && items_.back().path == folder)
+                items_.back().deeperLeftOut = true;
+            return;
+        }
+        Frame frame{folder, level, {}, {}, 0};
+        if (!spare_.empty()) {
+            frame.names = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        listing.ReadNames(frame.names);
+        frame.examples = ExamplesAmong(frame.names);
+        stack.push_back(std::move(frame));
+    }
 
     // Most names are no example, and this tells them at a glance: an
     // example's name has "_" eight bytes before its last dot.
@@ -106,7 +133,8 @@ private:
 
     std::vector<LibraryItem>& items_;
     std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
-    std::vector<std::vector<platform::ListedName>> names_;
+    // Name buffers of folders done, for the next ones: most folders are small.
+    std::vector<std::vector<platform::ListedName>> spare_;
 };
 
 } // namespace
