@@ -2,6 +2,7 @@
 #include "library/file_operations.h"
 #include "library/scripted_user_dialogs.h"
 #include "settings/ide_preferences.h"
+#include "tests/name_swapper.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -46,32 +47,6 @@ std::string Example(const std::string& entry)
     return "\xEF\xBB\xBFXIncludeFile \"" + entry + "\"\r\n";
 }
 
-// Until stopped, exchanges the library's two names "Sub" (a real folder) and
-// "Swap" (a link to the outside) as fast as the system allows.
-class Swapper {
-public:
-    explicit Swapper(const std::string& folder)
-        : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), thread_([this] { Run(); })
-    {}
-    ~Swapper()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(dir_);
-    }
-
-private:
-    void Run()
-    {
-        while (!stop_)
-            ::renameat2(dir_, "Sub", dir_, "Swap", RENAME_EXCHANGE);
-    }
-
-    int dir_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 TEST(RenameRace, ASwappedInLinkNeverSplitsThePairOrReachesOutside)
 {
     QTemporaryDir temp;
@@ -115,7 +90,7 @@ TEST(RenameRace, ASwappedInLinkNeverSplitsThePairOrReachesOutside)
     int brokenAt = -1; // the round that first broke any of them
 
     {
-        Swapper swapper(lib.string());
+        NameSwapper swapper(lib.string(), "Sub", "Swap");
         for (int round = 0; round < 500; ++round) {
             const std::string other = name == "Net" ? "Web" : "Net";
             dialogs.Forget();

@@ -1,5 +1,6 @@
 // Deleting a folder tree while another program swaps a folder inside it for a link to the outside.
 #include "platform/file_system.h"
+#include "tests/name_swapper.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -19,33 +20,6 @@ void Touch(const fs::path& path)
 {
     std::ofstream(path, std::ios::binary) << "x";
 }
-
-// Until stopped, exchanges the folder's two names "sub" (a real folder) and
-// "swap" (a link to the outside) as fast as the system allows, so that a walk
-// that checks a name and then opens it by name sees one and opens the other.
-class Swapper {
-public:
-    explicit Swapper(const std::string& folder)
-        : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), thread_([this] { Run(); })
-    {}
-    ~Swapper()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(dir_);
-    }
-
-private:
-    void Run()
-    {
-        while (!stop_)
-            ::renameat2(dir_, "sub", dir_, "swap", RENAME_EXCHANGE);
-    }
-
-    int dir_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 TEST(FolderDeletion, SwappedInLinkNeverLeadsOutside)
 {
@@ -86,7 +60,7 @@ TEST(FolderDeletion, SwappedInLinkNeverLeadsOutside)
         }
         fs::create_directory_symlink(outside, doomed / "swap");
         {
-            Swapper swapper(doomed.string());
+            NameSwapper swapper(doomed.string(), "sub", "swap");
             platform::DeleteFolderTree(doomed.string());
         }
         ASSERT_EQ(outsideFiles(), before);
