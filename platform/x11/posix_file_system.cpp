@@ -1,6 +1,7 @@
 // Files and folders by path, on POSIX calls so that any byte sequence works as a name.
 #include "platform/file_system.h"
 #include "platform/x11/posix_regular_file.h"
+#include "platform/x11/posix_move_outcome.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -116,16 +117,6 @@ bool LiesInside(const std::string& folder, const struct stat& ancestor)
         up = next;
     }
     return false;
-}
-
-MoveOutcome FromErrno(int error)
-{
-    switch (error) {
-    case EEXIST:
-    case ENOTEMPTY: return MoveOutcome::Taken;
-    case EXDEV: return MoveOutcome::OtherFileSystem;
-    default: return MoveOutcome::Failed;
-    }
 }
 
 bool IsReadOnly(const struct stat& st)
@@ -399,7 +390,7 @@ MoveOutcome MoveWithoutReplacing(const std::string& fromPath, const std::string&
     // EINVAL is both "a folder into itself" and "this file system cannot
     // refuse to replace"; ENOSYS a kernel without the call.
     if (error != EINVAL && error != ENOSYS)
-        return FromErrno(error);
+        return posix::MoveOutcomeOf(error);
     if (S_ISDIR(st.st_mode)) {
         const std::string parent = FolderOf(to);
         // Without a way to move a folder that cannot replace, it stays.
@@ -408,7 +399,7 @@ MoveOutcome MoveWithoutReplacing(const std::string& fromPath, const std::string&
     // A hard link is made only under a free name, so link and unlink never
     // replace anything; links to links are made as they are.
     if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
-        return FromErrno(errno);
+        return posix::MoveOutcomeOf(errno);
     if (::unlink(from.c_str()) != 0) {
         ::unlink(to.c_str());
         return MoveOutcome::Failed;

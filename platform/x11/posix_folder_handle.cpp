@@ -1,6 +1,7 @@
 // A folder held as a descriptor: every step is an *at call relative to it, and no link is followed below it.
 #include "platform/folder_handle.h"
 #include "platform/x11/posix_regular_file.h"
+#include "platform/x11/posix_move_outcome.h"
 
 #include <QRandomGenerator>
 #include <cerrno>
@@ -25,16 +26,6 @@ bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
         && name.find('\0') == std::string::npos;
-}
-
-MoveOutcome FromErrno(int error)
-{
-    switch (error) {
-    case EEXIST:
-    case ENOTEMPTY: return MoveOutcome::Taken;
-    case EXDEV: return MoveOutcome::OtherFileSystem;
-    default: return MoveOutcome::Failed;
-    }
 }
 
 // True when the folder open as fd is the folder st describes, or lies inside
@@ -239,13 +230,13 @@ MoveOutcome FolderHandle::Move(const std::string& name, const FolderHandle& into
     // EINVAL is both "a folder into itself" and "this file system cannot
     // refuse to replace"; ENOSYS a kernel without the call.
     if (error != EINVAL && error != ENOSYS)
-        return FromErrno(error);
+        return posix::MoveOutcomeOf(error);
     if (S_ISDIR(st.st_mode))
         return LiesInside(to, st) ? MoveOutcome::IntoItself : MoveOutcome::Failed;
     // A hard link is made only under a free name, so link and unlink never
     // replace anything; a link is linked as the link itself.
     if (::linkat(from, name.c_str(), to, newName.c_str(), 0) != 0)
-        return FromErrno(errno);
+        return posix::MoveOutcomeOf(errno);
     if (::unlinkat(from, name.c_str(), 0) != 0) {
         ::unlinkat(to, newName.c_str(), 0);
         return MoveOutcome::Failed;
