@@ -74,6 +74,8 @@ std::string IdeDefaultPreferences()
     number = 0;
     for (const char* word : kDefaultFoldEnds)
         text += "End_" + std::to_string(++number) + " = " + word + "\n";
+    // A new installation of the IDE writes its new sources in UTF-8.
+    text += "[CompilerDefaults]\nTextEncoding = 1\n";
     return text;
 }
 

@@ -36,7 +36,8 @@ TEST(IdePreferences, TextEncodingDecidesNewFiles)
         {"InAnotherGroup", "TextEncoding = 1\r\n[Editor]\r\nTextEncoding = 1\r\n[CompilerDefaults]\r\n",
          FileEncoding::Ansi},
         {"GroupMissing", "[Editor]\r\nTextEncoding = 1\r\n", FileEncoding::Ansi},
-        {"NoFile", std::nullopt, FileEncoding::Ansi},
+        // Without the IDE's file, as a new installation of the IDE writes them.
+        {"NoFile", std::nullopt, FileEncoding::Utf8},
     };
     for (const auto& row : rows) {
         TemporaryHome home;
