@@ -6,6 +6,7 @@
 #include "find/parallel_for.h"
 #include "library/entry_names.h"
 #include "platform/file_stamper.h"
+#include "platform/process.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -384,6 +385,7 @@ void FindIndex::Rebuild(const std::string& root, const std::vector<std::string>&
     read_ = std::make_shared<std::atomic<std::size_t>>(0);
     worker_ = std::make_unique<std::thread>([this, root, paths, oddExamples, cacheFolder, cacheFile,
                                              budget = textBudget_, cancel = cancel_, read = read_] {
+        platform::PrepareThreadForFaults();
         bool stale = false;
         std::vector<IndexedEntry> entries =
             LoadEntries(root, paths, cacheFile, *cancel, stale, budget, read.get(), &oddExamples);

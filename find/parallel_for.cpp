@@ -1,6 +1,8 @@
 // The parallel for-loop over the find pool: helpers that start after the loop is done find nothing left and leave.
 #include "find/parallel_for.h"
 
+#include "platform/process.h"
+
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -75,7 +77,10 @@ void ParallelFor(std::size_t count, std::size_t chunk,
     const std::size_t helpers =
         std::min<std::size_t>(loop->Chunks(), static_cast<std::size_t>(pool.maxThreadCount()) + 1) - 1;
     for (std::size_t h = 0; h < helpers; ++h)
-        pool.start([loop] { loop->Run(); });
+        pool.start([loop] {
+            platform::PrepareThreadForFaults();
+            loop->Run();
+        });
     loop->Run();
     loop->Wait();
 }

@@ -16,6 +16,13 @@ using FaultReporter = void (*)(const char* description, int line);
 // `reportArgument description line`, waits for it, and ends with exit code 0.
 void InstallFaultHandler(const char* reportArgument);
 
+// Readies the calling thread for the fault handler, so that a fault on it,
+// a stack overflow too, is still reported: on POSIX a signal stack of its
+// own (the GUI thread has the process's), on Windows room kept on its stack
+// for the handler. For threads Quillbox runs work on; cheap after the first
+// call on a thread.
+void PrepareThreadForFaults();
+
 // The fault description, as the report shows it: for a signal and its si_code
 // on Linux, for an exception code (and 0) on Windows.
 const char* DescribeFault(int signal, int code);

@@ -137,6 +137,17 @@ void InstallFaultHandler(const char* reportArgument)
     SetUnhandledExceptionFilter(OnUnhandledException);
 }
 
+void PrepareThreadForFaults()
+{
+    // A stack overflow leaves the handler only the guard page's few
+    // kilobytes; this keeps room for it on threads other than the first.
+    thread_local const bool kept = [] {
+        ULONG room = 64 * 1024;
+        return SetThreadStackGuarantee(&room) != 0;
+    }();
+    (void)kept;
+}
+
 const char* DescribeFault(int code, int)
 {
     for (const FaultName& name : kFaultNames) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +87,44 @@ void NoteMainStack()
     ::pthread_attr_destroy(&attr);
 }
 
+// A thread's own signal stack, switched off and given back when the thread
+// ends. A thread that has one already (the GUI thread) keeps it.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack()
+    {
+        stack_t current{};
+        if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+            return;
+        memory_ = std::make_unique<char[]>(kSize);
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = kSize;
+        if (::sigaltstack(&stack, nullptr) != 0)
+            memory_.reset();
+    }
+    ~ThreadSignalStack()
+    {
+        if (memory_ == nullptr)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+private:
+    static constexpr std::size_t kSize = sizeof g_alternateStack;
+    std::unique_ptr<char[]> memory_;
+};
+
 } // namespace
+
+void PrepareThreadForFaults()
+{
+    thread_local ThreadSignalStack stack;
+}
 
 const char* DescribeFault(int signal, int code)
 {
